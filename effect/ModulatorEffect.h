@@ -1,0 +1,77 @@
+// ModulatorEffect: the product's effect. Ten parameters stored per program,
+// nine programs, the modulation engine and tempo sync. Created by main, owns
+// its editor, destroyed by the close opcode.
+#pragma once
+
+#include "effect/Parameters.h"
+#include "host/ExtendedEffect.h"
+
+#include <atomic>
+
+class EditorBase;
+class ModulatorEffect;
+
+// Makes the effect's one editor, which attaches itself to the effect. The
+// plug-in links the bitmap editor; the portable tests link a test double.
+EditorBase* createEditor(ModulatorEffect* effect);
+
+// Threads: the audio entries run on the host's audio thread, the parameter
+// entries on either thread, everything else on the UI thread. No locks: each
+// parameter value is one atomic float, read once at the start of a block.
+class ModulatorEffect : public ExtendedEffect {
+public:
+    explicit ModulatorEffect(HostRequestFn hostRequestFn);
+    ~ModulatorEffect() override;
+
+    // EffectBase
+    void applyParam(int32_t index, float value) override;
+    float readParam(int32_t index) override;
+    void renderAdd(float** inputs, float** outputs, int32_t frames) override;
+    void renderReplace(float** inputs, float** outputs, int32_t frames) override;
+    void selectProgram(int32_t program) override;
+    void renameProgram(const char* name) override;
+    void copyProgramName(char* text) override;
+    void copyParamUnit(int32_t index, char* text) override;
+    void copyParamText(int32_t index, char* text) override;
+    void copyParamName(int32_t index, char* text) override;
+    void onRestart() override;
+
+    // ExtendedEffect
+    bool paramFromText(int32_t index, const char* text) override;
+    bool indexedProgramName(int32_t category, int32_t index, char* text) override;
+    intptr_t effectKind() override;
+    bool vendorText(char* text) override;
+    intptr_t vendorSpecific(int32_t index, intptr_t value, void* ptr, float opt) override;
+
+    static constexpr int kNameCapacity = 129;   // 64 characters are ever stored
+    static constexpr int kNameLimit = 64;
+
+private:
+    enum class Output { Add, Replace };
+
+    // The current program's value of a parameter (index within 0..9).
+    float value(int32_t index) const;
+    void storeValue(int32_t program, int32_t index, float v);
+    void render(float** inputs, float** outputs, int32_t frames, Output mode);
+    float lfoOutput();
+
+    std::atomic<float> values[kProgramCount][kParamCount];
+
+    // Oscillator state: audio thread only, except the restart request.
+    float phaseLeft;
+    float phaseRight;
+    float lastStereo;
+    float lfoPhase;
+    float lfoValue;
+
+    char programNames[kProgramCount][kNameCapacity];
+
+    float antiDenormal;
+
+    bool resyncPending;
+    double lastPosition;
+
+    // A restart from the UI thread is applied by the audio thread at the start
+    // of its next block, so it never lands halfway through one.
+    std::atomic<bool> restartPending;
+};
