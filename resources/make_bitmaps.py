@@ -128,12 +128,6 @@ def sc(points):
     return [(x * S, y * S) for x, y in points]
 
 
-def sbox(box):
-    """1x pixel-edge box -> inclusive box on the supersampled canvas."""
-    x0, y0, x1, y1 = box
-    return [x0 * S, y0 * S, x1 * S - 1, y1 * S - 1]
-
-
 def clamp_key(img):
     return img.point(lambda v: min(v, KEY_LIMIT))
 
@@ -151,18 +145,25 @@ def to_palette(img, key=None, reserved=()):
                      dither=Image.Dither.NONE)
     pal = q.getpalette()[:3 * slots]
     colours = list(reserved) + [tuple(pal[i:i + 3]) for i in range(0, len(pal), 3)]
+    colours = list(dict.fromkeys(colours))[:slots + len(reserved)]
+    # Nearest-colour mapping done here rather than by Pillow, whose palette
+    # lookup works on a coarsened colour cube and can miss an exact entry.
+    cache = {}
+
+    def nearest(p):
+        i = cache.get(p)
+        if i is None:
+            i = min(range(len(colours)), key=lambda k: (p[0] - colours[k][0]) ** 2 +
+                    (p[1] - colours[k][1]) ** 2 + (p[2] - colours[k][2]) ** 2)
+            cache[p] = i
+        return i
+    out = Image.new("P", img.size)
+    out.putdata([nearest(p) for p in img.getdata()])
     colours = (colours + [colours[0]] * 256)[:256]
-    flat = [c for col in colours for c in col]
-    pal_img = Image.new("P", (1, 1))
-    pal_img.putpalette(flat)
-    out = img.quantize(palette=pal_img, dither=Image.Dither.NONE)
     if key is not None:
-        out = out.point(lambda i: 0 if i == 255 else i)  # 255 is a padding duplicate
-        flat[255 * 3:256 * 3] = list(WHITE)
-        out.putpalette(flat)
+        colours[255] = WHITE
         out.paste(255, mask=key)
-    else:
-        out.putpalette(flat)
+    out.putpalette([c for col in colours for c in col])
     return out
 
 
@@ -486,7 +487,7 @@ def make_knob_strip(rim_colour):
         ra = math.radians(a)
         ca, sa = math.cos(ra), -math.sin(ra)
         p0 = (c + 2.6 * S * ca, c + 2.6 * S * sa)
-        p1 = (c + 9.2 * S * ca, c + 9.2 * S * sa)
+        p1 = (c + 9.9 * S * ca, c + 9.9 * S * sa)
         fd.line([p0, p1], fill=(16, 18, 22), width=int(2.9 * S))
         fd.line([p0, p1], fill=(238, 242, 244), width=int(1.7 * S))
         dotp = (c + 12.4 * S * ca, c + 12.4 * S * sa)
@@ -654,7 +655,7 @@ def make_sync_button():
             face.paste(Image.new("RGB", (n, n), (70, 190, 235)), (0, 0), glow)
             face.paste(Image.new("RGB", (n, n), (236, 250, 252)), (0, 0), crisp)
         else:
-            face.paste(Image.new("RGB", (n, n), (20, 34, 42)), (0, 0), crisp)
+            face.paste(Image.new("RGB", (n, n), (26, 46, 58)), (0, 0), crisp)
         out.paste(face, (0, n if lit else 0))
     return to_palette(out)
 
@@ -740,7 +741,9 @@ SIZES.update({"wave_%s.bmp" % n: (BTN_W, 2 * BTN_H) for _, n in WAVE_FILES})
 
 def generate(outdir):
     bg = make_background()
-    bgq = to_palette(bg, reserved=(PANEL,))
+    # reserve what supersampling actually left under the knobs (it may round PANEL)
+    under_knobs = bg.getpixel(KNOBS[0][0])
+    bgq = to_palette(bg, reserved=(under_knobs,))
     # the strip blends into whatever the background really holds under the knobs
     rim = bgq.convert("RGB").getpixel((KNOBS[0][0][0], KNOBS[0][0][1]))
     images = {
@@ -848,8 +851,7 @@ def preview(outdir, path):
 
     ed = load("background.bmp")
     strip = load("knob_strip.bmp")
-    frame = strip.crop((0, 31 * KNOB_SIZE, KNOB_SIZE, 32 * KNOB_SIZE))
-    for (pos, _), f in zip(KNOBS, (10, 31, 50)):
+    for (pos, _), f in zip(KNOBS, (10, 31, 50)):   # a spread of frames shows the turn
         keyed(ed, strip.crop((0, f * KNOB_SIZE, KNOB_SIZE, (f + 1) * KNOB_SIZE)), pos)
     handle = load("slider_handle.bmp")
     keyed(ed, handle, (SLIDER_X[0], 45))
@@ -870,9 +872,8 @@ def preview(outdir, path):
     x0, y0, x1, y1 = DISPLAY
     cy, amp = (y0 + y1) / 2, (y1 - y0) / 2 - 6
     pts = [(x, cy - amp * math.sin(2 * math.pi * (x - x0) / (x1 - x0) * 2)) for x in range(x0, x1)]
-    d.line(pts, fill=(60, 140, 180))
-    d.line([(x, y + 0.0) for x, y in pts[::1]], fill=(121, 207, 240))
-    _ = frame
+    d.line([(x, y + 3) for x, y in pts], fill=(60, 140, 180))
+    d.line(pts, fill=(121, 207, 240))
     big = ed.resize((ed.width * 3, ed.height * 3), Image.NEAREST)
     big.save(path)
 
