@@ -1,0 +1,49 @@
+// GuiEditor: what every bitmap editor of the toolkit needs: the fixed
+// rectangle reported to the host, the frame while the window is open, idle,
+// wheel and knob-mode forwarding, and the paced idle for controls that track
+// the mouse in a loop of their own.
+#pragma once
+
+#include "editor/EditorBase.h"
+
+#include <cstdint>
+
+class Frame;
+
+// The knob mode the host chose last, shared by every editor in the process.
+extern int knobMode;
+
+// UI thread only. Created by the effect's constructor, destroyed with it.
+class GuiEditor : public EditorBase {
+public:
+    explicit GuiEditor(ExtendedEffect* effect);
+    ~GuiEditor() override;   // uninitialises OLE once
+
+    // EditorBase
+    int32_t queryRect(EditorRect** out) override;
+    int32_t openWindow(void* parentWindow) override;
+    void onIdle() override;
+    int32_t selectKnobMode(int32_t mode) override;
+    bool wheelTurned(float distance) override;
+    void parameterChanged(int32_t index, float value) override;
+
+    virtual void redrawNow(void* unused);
+    // Rate-limited idle work for drag loops: sleeps 4 ms when early, runs at
+    // most every 46 to 100 ms. All tick arithmetic is unsigned and wraps.
+    virtual void pacedIdle();
+
+    Frame* getFrame() const { return frame; }
+
+    // The platform's tick count and sleep. Tests replace them to step time.
+    typedef uint32_t (*TickSource)();
+    typedef void (*Sleeper)(uint32_t milliseconds);
+    static void setClock(TickSource ticks, Sleeper sleeper);
+    static uint32_t tickCount();
+    static void sleepFor(uint32_t milliseconds);
+
+protected:
+    EditorRect rect;    // zero here; the derived editor sets its size
+    Frame* frame;       // owned while the window is open; null while closed
+    uint32_t nextIdleTick;
+    bool inIdle;
+};
