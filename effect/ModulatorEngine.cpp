@@ -7,6 +7,10 @@
 #include <cfloat>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Brings a phase into [0, 360) before a table lookup. Within [0, 720) this is
@@ -46,9 +50,11 @@ float lfoLookup(const WaveTable& table, float phase, float depth)
     return table[tableIndex(phase)] * depth * 5000.0f;
 }
 
+#if !defined(__SSE2__)
 // Branch-free form of `if (p >= 360) p -= 360`: subtracting 0 leaves p as it
 // is, so the bits are those of the branch.
 inline float wrapOnce(float p) { return p - (p >= 360.0f ? 360.0f : 0.0f); }
+#endif
 
 } // namespace
 
@@ -177,6 +183,40 @@ void ModulatorEffect::runFrames(float** inputs, float** outputs, int32_t frames,
     float pl = wrapPhase(phaseLeft);
     float pr = wrapPhase(phaseRight);
     float lp = wrapPhase(lfoPhase);
+#if defined(__SSE2__)
+    // The three phases side by side: one add of the shared carrier step (and
+    // the LFO's), one compare and one subtraction wrap all of them, and both
+    // channels share their gain arithmetic. Every lane does exactly the
+    // single-precision operations of the plain loop below, so the output and
+    // the stored phases keep every bit.
+    const __m128 turn = _mm_set1_ps(360.0f);
+    const __m128 ten = _mm_set1_ps(10.0f);
+    const __m128 steps = _mm_setr_ps(carrierStep, carrierStep, lfoStep, 0.0f);
+    const __m128 dry = _mm_set1_ps(dryGain);
+    const __m128 wet = _mm_set1_ps(wetGain);
+    const __m128 offset = _mm_set1_ps(denormal);
+    __m128 phases = _mm_setr_ps(pl, pr, lp, 0.0f);
+    for (int32_t k = 0; k < frames; ++k) {
+        phases = _mm_sub_ps(phases, _mm_and_ps(_mm_cmpge_ps(phases, turn), turn));
+        const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(phases, ten));
+        const uint32_t iL = static_cast<uint32_t>(_mm_cvtsi128_si32(index));
+        const uint32_t iR = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1)));
+        phases = _mm_add_ps(phases, steps);
+        const __m128 c = _mm_unpacklo_ps(_mm_load_ss(&carrier[iL]), _mm_load_ss(&carrier[iR]));
+        const __m128 ab =
+            _mm_add_ps(_mm_unpacklo_ps(_mm_load_ss(inL + k), _mm_load_ss(inR + k)), offset);
+        __m128 y = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, c)), ab);
+        if (mode == Output::Add)
+            y = _mm_add_ps(_mm_unpacklo_ps(_mm_load_ss(outL + k), _mm_load_ss(outR + k)), y);
+        _mm_store_ss(outL + k, y);
+        _mm_store_ss(outR + k, _mm_shuffle_ps(y, y, 1));
+    }
+    alignas(16) float stored[4];
+    _mm_store_ps(stored, phases);
+    pl = stored[0];
+    pr = stored[1];
+    lp = stored[2];
+#else
     for (int32_t k = 0; k < frames; ++k) {
         const float a = inL[k] + denormal;
         const float b = inR[k] + denormal;
@@ -198,6 +238,7 @@ void ModulatorEffect::runFrames(float** inputs, float** outputs, int32_t frames,
             outR[k] = yR;
         }
     }
+#endif
     phaseLeft = pl;
     phaseRight = pr;
     lfoPhase = lp;
