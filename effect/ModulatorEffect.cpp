@@ -147,14 +147,16 @@ void ModulatorEffect::copyParamText(int32_t index, char* text)
     }
     float v = value(index);
     switch (index) {
+    // The products are taken in double: rounded to float first, a Depth of
+    // 0.35f (just below 0.35) would become 35.0f and show one more than it is.
     case kPitch:
-        integerValueText(v * 4999.0f + 1.0f, text);
+        integerValueText(static_cast<double>(v) * 4999.0f + 1.0f, text);
         break;
     case kDepth:
     case kInputLevel:
     case kOutputLevel:
     case kMixLevel:
-        integerValueText(v * 100.0f, text);
+        integerValueText(static_cast<double>(v) * 100.0f, text);
         break;
     case kWaveForm:
         std::strcpy(text, kShapeNames[shapeNumber(v)]);
