@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -190,8 +191,11 @@ bool ModulatorEffect::paramFromText(int32_t index, const char* text)
         return false;
     if (!text)
         return true;
-    float number = 0.0f;
-    if (std::sscanf(text, "%f", &number) != 1 || std::isnan(number))
+    // strtof rather than "%f": a number too large for a float is undefined
+    // behaviour for scanf but an infinity from strtof, which the limits below
+    // then catch. A text that is no number reads as 0, and so does a NaN.
+    float number = std::strtof(text, nullptr);
+    if (std::isnan(number))
         number = 0.0f;
     switch (index) {
     case kPitch:

@@ -217,6 +217,9 @@ const TypedCase kTypedCases[] = {
     {Depth, "inf", 1, 1.0f},           // infinities stop at the limits
     {Depth, "-inf", 1, 0.0f},
     {MixLevel, "1e30", 1, 1.0f},
+    {MixLevel, "1e999", 1, 1.0f},      // beyond a float: an infinity, then the limit
+    {MixLevel, "-1e999", 1, 0.0f},
+    {Pitch, "  25xyz", 1, 0.25f},      // the number at the start is read
     {EnableSpeed, "nan", 1, 0.0f},
     {EnableSpeed, "inf", 1, 1.0f},
     {WaveForm, "75", 1, 0.3f},         // a typed shape is not taken over
