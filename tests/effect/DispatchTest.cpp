@@ -42,6 +42,28 @@ TEST(Dispatch, SetProgramBelowZeroOrPastTheCountSelectsNothing)
     EXPECT_EQ(effect.programIndex(), 8);
 }
 
+TEST(Dispatch, MeterAnswersTheLevelScaledToSixteenBits)
+{
+    struct Case { float level; intptr_t answer; };
+    const Case cases[] = {
+        {0.0f, 0},
+        {0.5f, 16383},      // 16383.5 truncated
+        {-0.5f, -16383},    // toward zero
+        {1.0f, 32767},
+        // A level the integer cannot hold stops at full scale; NaN is silence.
+        {4.0f, 32767},
+        {-1e30f, -32767},
+        {std::numeric_limits<float>::infinity(), 32767},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        ProbeEffect effect(nullptr);
+        effect.meter = c.level;
+        EXPECT_EQ(effect.handleOpcode(opGetMeter, 0, 0, nullptr, 0.0f), c.answer);
+    }
+}
+
 TEST(Dispatch, RateBlockSizeAndBothTogetherAreStored)
 {
     ProbeEffect effect(nullptr);

@@ -35,9 +35,11 @@ public:
         blobPreset = preset;
         return 0;
     }
+    float meterLevel() override { return meter; }
     void onPause() override { ++pauses; }
     void onRestart() override { ++restarts; }
 
+    float meter = 0.0f;
     int selects = 0, saves = 0, loads = 0, pauses = 0, restarts = 0;
     void* blobData = nullptr;
     int32_t blobSize = 0;
