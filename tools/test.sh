@@ -38,7 +38,8 @@ run ctest --test-dir build/x86_64 --output-on-failure
 if "$here/tools/can-run-32bit.sh"; then
     run ctest --test-dir build/i686 --output-on-failure
 else
-    echo "== i686: built and checked; its programs are not run because this machine cannot execute 32-bit code"
+    echo "== i686: this machine cannot execute 32-bit code; running the checks that need no Wine"
+    run ctest --test-dir build/i686 --output-on-failure -L static
 fi
 if [ -x "$here/tools/fuzz.sh" ]; then
     run "$here/tools/fuzz.sh"

@@ -29,3 +29,11 @@ endforeach()
 if(foreign)
     message(FATAL_ERROR "${BINARY} imports non-system DLLs: ${foreign}")
 endif()
+
+# A host finds the plug-in through this one export.
+if(DEFINED EXPORT)
+    if(NOT dump MATCHES "\\][ \t]+${EXPORT}[\r\n]")
+        message(FATAL_ERROR "${BINARY} does not export ${EXPORT}")
+    endif()
+    message(STATUS "exports ${EXPORT}")
+endif()
