@@ -172,20 +172,28 @@ LRESULT CALLBACK TextField::editWindowProc(HWND window, UINT message, WPARAM wPa
 
 void TextField::focusLost(Canvas* canvas)
 {
-    if (!editWindow || !ownerFrame || ownerFrame->getFocusChild() != this)
+    if (!editWindow || !ownerFrame)
         return;
-    // The frame calls focusLost again from here; that call finds the focus
-    // child cleared and returns above.
-    ownerFrame->setFocusChild(nullptr);
+    // Another widget took the focus over directly: not our edit to end. The
+    // frame may clear its focus child before telling us, so null counts as
+    // ours.
+    Widget* focus = ownerFrame->getFocusChild();
+    if (focus && focus != this)
+        return;
+    // From here on the edit is ending: the frame's own focusLost call below
+    // and the WM_KILLFOCUS of the dying window return at the guard above.
+    HWND window = editWindow;
+    editWindow = nullptr;
+    if (focus == this)
+        ownerFrame->setFocusChild(nullptr);
 
     char oldText[256];
     std::memcpy(oldText, text, sizeof text);
     text[0] = 0;
-    GetWindowTextA(editWindow, text, sizeof text);
+    GetWindowTextA(window, text, sizeof text);
     text[255] = 0;
 
-    // Destroying the focused window sends it WM_KILLFOCUS; the focusLost
-    // that follows returns at the guard above.
+    DestroyWindow(window);
     destroyEditWindow();
     if (editBrush) {
         DeleteObject(editBrush);
@@ -209,7 +217,6 @@ void TextField::focusLost(Canvas* canvas)
         delete drawing;
         ReleaseDC(frameWindow, dc);
     }
-    editWindow = nullptr;
 
     Widget* told = container ? container : ownerFrame;
     told->onNotice(this, "LooseFocus");

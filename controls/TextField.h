@@ -33,6 +33,9 @@ public:
     void focusLost(Canvas* canvas) override;
     // Starts the edit: the edit window over the field, all of its text selected.
     void focusGained(Canvas* canvas) override;
+    // Answers the frame window's WM_CTLCOLOREDIT while the edit window is open:
+    // text and background colours on `dc`, and a fresh brush of backColor.
+    HBRUSH editColors(HDC dc) override;
 
     // No listener call. Marks for repaint only when the text changes; a text
     // longer than 255 characters keeps its first 255.
@@ -40,10 +43,6 @@ public:
     virtual void getText(char* out);   // `out` must hold 256 characters
     virtual void setTextFormatterWithData(TextFormatterWithData formatter, void* data);
     virtual void setTextFormatter(TextFormatter formatter);
-
-    // Answers the frame window's WM_CTLCOLOREDIT while the edit window is open:
-    // text and background colours on `dc`, and a fresh brush of backColor.
-    HBRUSH editColors(HDC dc);
 
     // True for the second click of a pair within doubleClickTime; records the
     // first click's tick otherwise.
