@@ -12,20 +12,7 @@ export WINEPREFIX=$here/build/wineprefix
 export WINEDEBUG=-all
 
 # One display for the whole run: the GUI tests open real windows.
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    kill "$xvfb" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
-for _ in $(seq 50); do
-    xdpyinfo -display "$display" >/dev/null 2>&1 && break
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.1
-done
+. "$here/tools/display.sh"
 
 status=0
 run() {
