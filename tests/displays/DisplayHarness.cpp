@@ -1,0 +1,376 @@
+#include "DisplayHarness.h"
+
+#include "controls/Control.h"
+#include "controls/TextField.h"
+#include "controls/WaveformPad.h"
+#include "host/ModuleInstance.h"
+#include "host/Opcodes.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <ole2.h>
+
+namespace {
+
+std::mutex editLock;
+std::vector<std::pair<int32_t, int32_t>> editLog;
+
+intptr_t recordingHost(EffectRecord*, int32_t code, int32_t index, intptr_t, void*, float)
+{
+    if (code == reqBeginEdit || code == reqEndEdit) {
+        std::lock_guard<std::mutex> guard(editLock);
+        editLog.emplace_back(code, index);
+        return 1;
+    }
+    return 0;
+}
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+const char kHostClass[] = "GyreDisplaysTestHost";
+
+// Where the frame window last saw the pointer, as the low and high words of
+// WM_MOUSEMOVE's lParam.
+std::atomic<LONG> framePointer{-1};
+WNDPROC frameProc = nullptr;
+
+LRESULT CALLBACK watchingFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEMOVE)
+        framePointer = static_cast<LONG>(lParam);
+    return CallWindowProcA(frameProc, window, message, wParam, lParam);
+}
+
+void sendMouse(DWORD flags)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+RecordingEffect::RecordingEffect() : ExtendedEffect(recordingHost, 1, 2) {}
+
+std::vector<std::pair<int32_t, int32_t>> RecordingEffect::editCalls()
+{
+    std::lock_guard<std::mutex> guard(editLock);
+    return editLog;
+}
+
+void RecordingEffect::clearEditCalls()
+{
+    std::lock_guard<std::mutex> guard(editLock);
+    editLog.clear();
+}
+
+NoticeFrame::NoticeFrame(const Rect& bounds, HWND parent, GuiEditor* editor)
+    : Frame(bounds, parent, editor)
+{
+}
+
+void NoticeFrame::onButtonDown(Canvas* canvas, const Point& where)
+{
+    Frame::onButtonDown(canvas, where);
+    ++pressesHandled;
+}
+
+void NoticeFrame::onNotice(Widget* sender, const char* message)
+{
+    notices.emplace_back(sender, message ? message : "");
+}
+
+void RecordingListener::onValueChange(Canvas* canvas, Control* control)
+{
+    Call call{control, control->getValue(), std::string(), canvas != nullptr};
+    if (auto* field = dynamic_cast<TextField*>(control)) {
+        char text[256];
+        field->getText(text);
+        call.text = text;
+    }
+    if (auto* pad = dynamic_cast<WaveformPad*>(control)) {
+        lastPadX = pad->padX;
+        lastPadY = pad->padY;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        log.push_back(call);
+    }
+    ++calls;
+}
+
+std::vector<RecordingListener::Call> RecordingListener::snapshot()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return log;
+}
+
+void RecordingListener::clear()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    log.clear();
+    calls = 0;
+}
+
+TestWindow::TestWindow()
+{
+    WNDCLASSA windowClass = {};
+    if (!GetClassInfoA(moduleInstance, kHostClass, &windowClass)) {
+        windowClass.lpfnWndProc = hostWindowProc;
+        windowClass.hInstance = moduleInstance;
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = kHostClass;
+        RegisterClassA(&windowClass);
+    }
+    // One host window for the whole run: destroying a top-level window
+    // takes Wine two seconds under a bare X server.
+    static HWND shared = nullptr;
+    if (!shared)
+        shared = CreateWindowExA(0, kHostClass, "Gyre displays", WS_POPUP | WS_VISIBLE, 60, 60,
+                                 PixelSurface::kWidth, PixelSurface::kHeight, nullptr, nullptr,
+                                 moduleInstance, nullptr);
+    host = shared;
+    effect = new RecordingEffect();
+    editor_ = new GuiEditor(effect);   // the effect owns it
+    frame_ = new NoticeFrame(Rect(0, 0, PixelSurface::kWidth, PixelSurface::kHeight), host,
+                             editor_);
+    frameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        frame_->window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watchingFrameProc)));
+    framePointer = -1;
+    ShowWindow(host, SW_SHOW);
+    SetForegroundWindow(host);
+    SetActiveWindow(host);
+    SetFocus(host);
+    UpdateWindow(host);
+    pumpUntil([] { return false; }, 50);
+    RecordingEffect::clearEditCalls();
+}
+
+TestWindow::~TestWindow()
+{
+    delete frame_;
+    delete effect;
+    pumpUntil([] { return false; }, 20);
+}
+
+POINT TestWindow::toScreen(int x, int y) const
+{
+    POINT p{x, y};
+    ClientToScreen(frameWindow(), &p);
+    return p;
+}
+
+bool TestWindow::pumpUntil(const std::function<bool()>& done, int limitMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        if (done())
+            return true;
+        if (static_cast<int>(GetTickCount() - start) > limitMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+void InputScript::moveTo(int frameX, int frameY)
+{
+    // Wine reads the pointer back from X a little later, and a press sent
+    // before that is undone when the late move arrives. So the pointer goes
+    // one pixel aside and back, and each time the frame window must have seen
+    // it: that also drains any older pointer events still on their way.
+    for (int dx : {1, 0}) {
+        POINT p = window.toScreen(frameX + dx, frameY);
+        SetCursorPos(p.x, p.y);
+        const LONG packed = static_cast<LONG>(MAKELONG(frameX + dx, frameY));
+        waitFor([&] { return framePointer.load() == packed; }, "the pointer to arrive");
+    }
+    // A thread keeps the key state it read last for up to 50 ms; handling
+    // the move read it, and a press within that time would be read as up.
+    Sleep(80);
+}
+
+void InputScript::dragTo(int frameX, int frameY)
+{
+    POINT p = window.toScreen(frameX, frameY);
+    SetCursorPos(p.x, p.y);
+}
+
+void InputScript::leftDown()
+{
+    sendMouse(MOUSEEVENTF_LEFTDOWN);
+    Sleep(10);
+}
+
+void InputScript::leftUp()
+{
+    sendMouse(MOUSEEVENTF_LEFTUP);
+    Sleep(10);
+}
+
+void InputScript::rightDown()
+{
+    sendMouse(MOUSEEVENTF_RIGHTDOWN);
+    Sleep(10);
+}
+
+void InputScript::rightUp()
+{
+    sendMouse(MOUSEEVENTF_RIGHTUP);
+    Sleep(10);
+}
+
+void InputScript::click(int frameX, int frameY)
+{
+    const int before = window.frame()->pressesHandled.load();
+    moveTo(frameX, frameY);
+    leftDown();
+    waitFor([&] { return window.frame()->pressesHandled.load() > before; }, "the press");
+    leftUp();
+}
+
+void InputScript::rightClick(int frameX, int frameY)
+{
+    const int before = window.frame()->pressesHandled.load();
+    moveTo(frameX, frameY);
+    rightDown();
+    waitFor([&] { return window.frame()->pressesHandled.load() > before; }, "the press");
+    rightUp();
+}
+
+void InputScript::key(WORD vk)
+{
+    INPUT input[2] = {};
+    input[0].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = vk;
+    input[1] = input[0];
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof input[0]);
+    Sleep(15);
+}
+
+void InputScript::type(const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        WORD vk = (*c >= 'a' && *c <= 'z') ? static_cast<WORD>(*c - 'a' + 'A')
+                                           : static_cast<WORD>(*c);
+        key(vk);
+    }
+}
+
+void InputScript::xdotool(const char* arguments)
+{
+    std::string command = std::string("Z:\\usr\\bin\\xdotool ") + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        failures.push_back("could not start xdotool " + std::string(arguments));
+        return;
+    }
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    Sleep(20);
+}
+
+bool InputScript::waitFor(const std::function<bool()>& condition, const char* what, int limitMs)
+{
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (static_cast<int>(GetTickCount() - start) > limitMs) {
+            failures.push_back(std::string("timed out waiting for ") + what);
+            return false;
+        }
+        Sleep(5);
+    }
+    return true;
+}
+
+HWND InputScript::openMenuWindow()
+{
+    HWND menu = FindWindowA("#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+std::vector<std::string> runUserScript(TestWindow& window,
+                                       const std::function<void(InputScript&)>& script)
+{
+    InputScript input(window);
+    std::atomic<bool> finished{false};
+    std::thread user([&] {
+        script(input);
+        finished = true;
+    });
+    // The UI thread may sit in a control's drag loop or a menu loop for a
+    // while; those pump on their own, this only covers the time between.
+    bool done = window.pumpUntil([&] { return finished.load(); }, 30000);
+    if (!done) {
+        input.failures.push_back("the script did not finish");
+        // Let go of whatever the script still holds so the loops end.
+        sendMouse(MOUSEEVENTF_LEFTUP);
+        input.key(VK_ESCAPE);
+        window.pumpUntil([&] { return finished.load(); }, 10000);
+    }
+    user.join();
+    return input.failures;
+}
+
+PixelSurface::PixelSurface(Frame* owner, COLORREF paper)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen);
+    bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    previous = SelectObject(dc, bitmap);
+    HBRUSH brush = CreateSolidBrush(paper);
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    canvas_ = new Canvas(owner, dc, nullptr);
+}
+
+PixelSurface::~PixelSurface()
+{
+    delete canvas_;
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+COLORREF PixelSurface::pixel(int x, int y) const
+{
+    GdiFlush();
+    return GetPixel(dc, x, y);
+}
+
+int main(int argc, char** argv)
+{
+    moduleInstance = GetModuleHandleA(nullptr);
+    // Held for the whole run: the last OleUninitialize of a thread takes
+    // Wine seconds, and every test's frame and editor would pay it.
+    OleInitialize(nullptr);
+    ::testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    OleUninitialize();
+    return result;
+}
