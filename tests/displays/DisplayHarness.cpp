@@ -1,5 +1,7 @@
 #include "DisplayHarness.h"
 
+#include "tests/support/GuiTestSupport.h"
+
 #include "controls/Control.h"
 #include "controls/TextField.h"
 #include "controls/WaveformPad.h"
@@ -27,12 +29,6 @@ intptr_t recordingHost(EffectRecord*, int32_t code, int32_t index, intptr_t, voi
     return 0;
 }
 
-LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-const char kHostClass[] = "GyreDisplaysTestHost";
 
 // Where the frame window last saw the pointer, as the low and high words of
 // WM_MOUSEMOVE's lParam.
@@ -118,24 +114,12 @@ void RecordingListener::clear()
     calls = 0;
 }
 
-TestWindow::TestWindow()
+DisplayWindow::DisplayWindow()
 {
-    WNDCLASSA windowClass = {};
-    if (!GetClassInfoA(moduleInstance, kHostClass, &windowClass)) {
-        windowClass.lpfnWndProc = hostWindowProc;
-        windowClass.hInstance = moduleInstance;
-        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = kHostClass;
-        RegisterClassA(&windowClass);
-    }
     // One host window for the whole run: destroying a top-level window
     // takes Wine two seconds under a bare X server.
-    static HWND shared = nullptr;
-    if (!shared)
-        shared = CreateWindowExA(0, kHostClass, "Gyre displays", WS_POPUP | WS_VISIBLE, 60, 60,
-                                 PixelSurface::kWidth, PixelSurface::kHeight, nullptr, nullptr,
-                                 moduleInstance, nullptr);
-    host = shared;
+    static TestWindow* shared = new TestWindow(PixelSurface::kWidth, PixelSurface::kHeight, 60, 60);
+    host = shared->handle();
     effect = new RecordingEffect();
     editor_ = new GuiEditor(effect);   // the effect owns it
     frame_ = new NoticeFrame(Rect(0, 0, PixelSurface::kWidth, PixelSurface::kHeight), host,
@@ -152,21 +136,21 @@ TestWindow::TestWindow()
     RecordingEffect::clearEditCalls();
 }
 
-TestWindow::~TestWindow()
+DisplayWindow::~DisplayWindow()
 {
     delete frame_;
     delete effect;
     pumpUntil([] { return false; }, 20);
 }
 
-POINT TestWindow::toScreen(int x, int y) const
+POINT DisplayWindow::toScreen(int x, int y) const
 {
     POINT p{x, y};
     ClientToScreen(frameWindow(), &p);
     return p;
 }
 
-bool TestWindow::pumpUntil(const std::function<bool()>& done, int limitMs)
+bool DisplayWindow::pumpUntil(const std::function<bool()>& done, int limitMs)
 {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -183,7 +167,7 @@ bool TestWindow::pumpUntil(const std::function<bool()>& done, int limitMs)
     }
 }
 
-void InputScript::moveTo(int frameX, int frameY)
+void UserScript::moveTo(int frameX, int frameY)
 {
     // Wine reads the pointer back from X a little later, and a press sent
     // before that is undone when the late move arrives. So the pointer goes
@@ -200,37 +184,37 @@ void InputScript::moveTo(int frameX, int frameY)
     Sleep(80);
 }
 
-void InputScript::dragTo(int frameX, int frameY)
+void UserScript::dragTo(int frameX, int frameY)
 {
     POINT p = window.toScreen(frameX, frameY);
     SetCursorPos(p.x, p.y);
 }
 
-void InputScript::leftDown()
+void UserScript::leftDown()
 {
     sendMouse(MOUSEEVENTF_LEFTDOWN);
     Sleep(10);
 }
 
-void InputScript::leftUp()
+void UserScript::leftUp()
 {
     sendMouse(MOUSEEVENTF_LEFTUP);
     Sleep(10);
 }
 
-void InputScript::rightDown()
+void UserScript::rightDown()
 {
     sendMouse(MOUSEEVENTF_RIGHTDOWN);
     Sleep(10);
 }
 
-void InputScript::rightUp()
+void UserScript::rightUp()
 {
     sendMouse(MOUSEEVENTF_RIGHTUP);
     Sleep(10);
 }
 
-void InputScript::click(int frameX, int frameY)
+void UserScript::click(int frameX, int frameY)
 {
     const int before = window.frame()->pressesHandled.load();
     moveTo(frameX, frameY);
@@ -239,7 +223,7 @@ void InputScript::click(int frameX, int frameY)
     leftUp();
 }
 
-void InputScript::rightClick(int frameX, int frameY)
+void UserScript::rightClick(int frameX, int frameY)
 {
     const int before = window.frame()->pressesHandled.load();
     moveTo(frameX, frameY);
@@ -248,7 +232,7 @@ void InputScript::rightClick(int frameX, int frameY)
     rightUp();
 }
 
-void InputScript::key(WORD vk)
+void UserScript::key(WORD vk)
 {
     INPUT input[2] = {};
     input[0].type = INPUT_KEYBOARD;
@@ -259,7 +243,7 @@ void InputScript::key(WORD vk)
     Sleep(15);
 }
 
-void InputScript::type(const char* text)
+void UserScript::type(const char* text)
 {
     for (const char* c = text; *c; ++c) {
         WORD vk = (*c >= 'a' && *c <= 'z') ? static_cast<WORD>(*c - 'a' + 'A')
@@ -268,24 +252,14 @@ void InputScript::type(const char* text)
     }
 }
 
-void InputScript::xdotool(const char* arguments)
+void UserScript::xdotool(const char* arguments)
 {
     std::string command = std::string("Z:\\usr\\bin\\xdotool ") + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        failures.push_back("could not start xdotool " + std::string(arguments));
-        return;
-    }
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    Sleep(20);
+    if (runUnixProgram(command.c_str()) != 0)
+        failures.push_back("xdotool " + std::string(arguments) + " failed");
 }
 
-bool InputScript::waitFor(const std::function<bool()>& condition, const char* what, int limitMs)
+bool UserScript::waitFor(const std::function<bool()>& condition, const char* what, int limitMs)
 {
     const DWORD start = GetTickCount();
     while (!condition()) {
@@ -298,16 +272,16 @@ bool InputScript::waitFor(const std::function<bool()>& condition, const char* wh
     return true;
 }
 
-HWND InputScript::openMenuWindow()
+HWND UserScript::openMenuWindow()
 {
     HWND menu = FindWindowA("#32768", nullptr);
     return menu && IsWindowVisible(menu) ? menu : nullptr;
 }
 
-std::vector<std::string> runUserScript(TestWindow& window,
-                                       const std::function<void(InputScript&)>& script)
+std::vector<std::string> runUserScript(DisplayWindow& window,
+                                       const std::function<void(UserScript&)>& script)
 {
-    InputScript input(window);
+    UserScript input(window);
     std::atomic<bool> finished{false};
     std::thread user([&] {
         script(input);
@@ -365,7 +339,7 @@ COLORREF PixelSurface::pixel(int x, int y) const
 
 int main(int argc, char** argv)
 {
-    moduleInstance = GetModuleHandleA(nullptr);
+    prepareGuiTests();
     // Held for the whole run: the last OleUninitialize of a thread takes
     // Wine seconds, and every test's frame and editor would pay it.
     OleInitialize(nullptr);

@@ -69,10 +69,10 @@ private:
 };
 
 // A 308 x 214 frame in a visible, foreground top-level window.
-class TestWindow {
+class DisplayWindow {
 public:
-    TestWindow();
-    ~TestWindow();
+    DisplayWindow();
+    ~DisplayWindow();
 
     NoticeFrame* frame() const { return frame_; }
     GuiEditor* editor() const { return editor_; }
@@ -90,9 +90,9 @@ private:
 };
 
 // The user's side: run from a second thread while the UI thread pumps.
-class InputScript {
+class UserScript {
 public:
-    explicit InputScript(TestWindow& window) : window(window) {}
+    explicit UserScript(DisplayWindow& window) : window(window) {}
 
     // In frame-window coordinates; returns once the frame window has seen
     // the pointer there. Not while a control's drag loop holds the thread.
@@ -120,14 +120,14 @@ public:
     std::vector<std::string> failures;
 
 private:
-    TestWindow& window;
+    DisplayWindow& window;
 };
 
 // Runs `script` on a second thread while this thread pumps messages; returns
 // the script's failures (empty when all went well). Releases the mouse
 // button and the X modifiers afterwards, whatever happened.
-std::vector<std::string> runUserScript(TestWindow& window,
-                                       const std::function<void(InputScript&)>& script);
+std::vector<std::string> runUserScript(DisplayWindow& window,
+                                       const std::function<void(UserScript&)>& script);
 
 // A 32-bit memory surface of the frame's size with a Canvas over it,
 // cleared to `paper`.

@@ -481,7 +481,7 @@ public:
 };
 
 // A press on the menu, released once the menu has read it.
-bool openByClick(InputScript& user, HeldMenu* menu, int x, int y)
+bool openByClick(UserScript& user, HeldMenu* menu, int x, int y)
 {
     menu->pressSeen = false;
     user.moveTo(x, y);
@@ -489,7 +489,7 @@ bool openByClick(InputScript& user, HeldMenu* menu, int x, int y)
 
     user.waitFor([&] { return menu->pressSeen.load(); }, "the press");
     user.leftUp();
-    return user.waitFor([] { return InputScript::openMenuWindow() != nullptr; }, "the menu");
+    return user.waitFor([] { return UserScript::openMenuWindow() != nullptr; }, "the menu");
 }
 
 }  // namespace
@@ -505,7 +505,7 @@ protected:
     POINT noteCentre() const { return {(kNoteRect.left + kNoteRect.right) / 2,
                                        (kNoteRect.top + kNoteRect.bottom) / 2}; }
 
-    TestWindow window;
+    DisplayWindow window;
     RecordingListener listener;
     HeldMenu* noteMenu = nullptr;   // the frame's
 };
@@ -523,10 +523,10 @@ TEST_F(PopupMenuUse, KeyboardChoiceSetsTheValueAndTellsTheListener)
         SCOPED_TRACE(c.downs);
         listener.clear();
         RECT shown = {};
-        auto failures = runUserScript(window, [&](InputScript& user) {
+        auto failures = runUserScript(window, [&](UserScript& user) {
             if (!openByClick(user, noteMenu, noteCentre().x, noteCentre().y))
                 return;
-            GetWindowRect(InputScript::openMenuWindow(), &shown);
+            GetWindowRect(UserScript::openMenuWindow(), &shown);
             for (int i = 0; i < c.downs; ++i)
                 user.key(VK_DOWN);
             user.key(VK_RETURN);
@@ -554,10 +554,10 @@ TEST_F(PopupMenuUse, KeyboardChoiceSetsTheValueAndTellsTheListener)
 
 TEST_F(PopupMenuUse, MouseChoiceOfAnItem)
 {
-    auto failures = runUserScript(window, [&](InputScript& user) {
+    auto failures = runUserScript(window, [&](UserScript& user) {
         if (!openByClick(user, noteMenu, noteCentre().x, noteCentre().y))
             return;
-        HWND shown = InputScript::openMenuWindow();
+        HWND shown = UserScript::openMenuWindow();
         HMENU menu = reinterpret_cast<HMENU>(SendMessageA(shown, MN_GETHMENU, 0, 0));
         RECT item = {};
         if (!GetMenuItemRect(shown, menu, 2, &item)) {
@@ -583,12 +583,12 @@ TEST_F(PopupMenuUse, MouseChoiceOfAnItem)
 TEST_F(PopupMenuUse, EscapeChangesNothingAndTellsNobody)
 {
     noteMenu->setValue(4.0f);
-    auto failures = runUserScript(window, [&](InputScript& user) {
+    auto failures = runUserScript(window, [&](UserScript& user) {
         if (!openByClick(user, noteMenu, noteCentre().x, noteCentre().y))
             return;
         user.key(VK_DOWN);
         user.key(VK_ESCAPE);
-        user.waitFor([] { return InputScript::openMenuWindow() == nullptr; }, "the menu to close");
+        user.waitFor([] { return UserScript::openMenuWindow() == nullptr; }, "the menu to close");
     });
     EXPECT_TRUE(failures.empty()) << failures.front();
     window.pumpUntil([&] { return window.frame()->getFocusChild() == nullptr; }, 2000);
@@ -607,10 +607,10 @@ TEST_F(PopupMenuUse, SubmenuChoiceSetsTheSubmenuAndTellsTheTopListener)
     sub->release();   // top's now
     window.frame()->addChild(top);
 
-    auto failures = runUserScript(window, [&](InputScript& user) {
+    auto failures = runUserScript(window, [&](UserScript& user) {
         if (!openByClick(user, top, 30, 17))
             return;
-        HWND first = InputScript::openMenuWindow();
+        HWND first = UserScript::openMenuWindow();
         user.key(VK_DOWN);
         user.key(VK_DOWN);
         user.key(VK_DOWN);
