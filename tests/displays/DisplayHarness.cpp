@@ -30,16 +30,18 @@ intptr_t recordingHost(EffectRecord*, int32_t code, int32_t index, intptr_t, voi
 }
 
 
-// Where the frame window last saw the pointer, as the low and high words of
-// WM_MOUSEMOVE's lParam.
-std::atomic<LONG> framePointer{-1};
-WNDPROC frameProc = nullptr;
+// Where the UI thread last saw the pointer, in screen coordinates packed
+// into the low and high words: whichever of its windows the pointer was over.
+std::atomic<LONG> seenPointer{-1};
+HHOOK mouseHook = nullptr;
 
-LRESULT CALLBACK watchingFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK watchMouse(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_MOUSEMOVE)
-        framePointer = static_cast<LONG>(lParam);
-    return CallWindowProcA(frameProc, window, message, wParam, lParam);
+    if (code >= 0 && wParam == WM_MOUSEMOVE) {
+        const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+        seenPointer = static_cast<LONG>(MAKELONG(info->pt.x, info->pt.y));
+    }
+    return CallNextHookEx(mouseHook, code, wParam, lParam);
 }
 
 void sendMouse(DWORD flags)
@@ -124,9 +126,8 @@ DisplayWindow::DisplayWindow()
     editor_ = new GuiEditor(effect);   // the effect owns it
     frame_ = new NoticeFrame(Rect(0, 0, PixelSurface::kWidth, PixelSurface::kHeight), host,
                              editor_);
-    frameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        frame_->window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watchingFrameProc)));
-    framePointer = -1;
+    if (!mouseHook)
+        mouseHook = SetWindowsHookExA(WH_MOUSE, watchMouse, nullptr, GetCurrentThreadId());
     ShowWindow(host, SW_SHOW);
     SetForegroundWindow(host);
     SetActiveWindow(host);
@@ -171,13 +172,13 @@ void UserScript::moveTo(int frameX, int frameY)
 {
     // Wine reads the pointer back from X a little later, and a press sent
     // before that is undone when the late move arrives. So the pointer goes
-    // one pixel aside and back, and each time the frame window must have seen
+    // one pixel aside and back, and each time the UI thread must have seen
     // it: that also drains any older pointer events still on their way.
     for (int dx : {1, 0}) {
         POINT p = window.toScreen(frameX + dx, frameY);
         SetCursorPos(p.x, p.y);
-        const LONG packed = static_cast<LONG>(MAKELONG(frameX + dx, frameY));
-        waitFor([&] { return framePointer.load() == packed; }, "the pointer to arrive");
+        const LONG packed = static_cast<LONG>(MAKELONG(p.x, p.y));
+        waitFor([&] { return seenPointer.load() == packed; }, "the pointer to arrive");
     }
     // A thread keeps the key state it read last for up to 50 ms; handling
     // the move read it, and a press within that time would be read as up.
