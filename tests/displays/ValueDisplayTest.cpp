@@ -250,6 +250,7 @@ TEST(ValueDisplayDrawing, ShadowLiesOnePixelRightAndDownUnderTheText)
                 plain.pixel(x - 1, y - 1) == kPaper && plain.pixel(x + 1, y) == kPaper &&
                 plain.pixel(x, y + 1) == kPaper && plain.pixel(x - 1, y) == kPaper &&
                 plain.pixel(x, y - 1) == kPaper && plain.pixel(x - 1, y + 1) == kPaper &&
-                plain.pixel(x + 1, y - 1) == kPaper)
+                plain.pixel(x + 1, y - 1) == kPaper) {
                 EXPECT_EQ(kPaper, shadowed.pixel(x, y)) << x << "," << y;
+            }
 }
