@@ -153,10 +153,11 @@ void Frame::repaintNow(Widget* view)
 
 void Frame::onButtonDown(Canvas* canvas, const Point& where)
 {
+    // The widget ending its edit still finds itself as the focus child while
+    // it is told, which is how a text field knows the edit is its own.
     if (focusChild) {
-        Widget* ending = focusChild;
+        focusChild->focusLost(nullptr);
         focusChild = nullptr;
-        ending->focusLost(nullptr);
     }
     if (modalChild) {
         if (modalChild->contains(where))
@@ -269,9 +270,8 @@ bool Frame::removeChild(Widget* child, const bool& releaseIt)
 bool Frame::removeAllChildren(const bool& releaseIt)
 {
     if (focusChild) {
-        Widget* ending = focusChild;
+        focusChild->focusLost(nullptr);
         focusChild = nullptr;
-        ending->focusLost(nullptr);
     }
     if (children) {
         // Detach from a list that is already empty, so a child's destructor
