@@ -1,0 +1,350 @@
+#include "tests/support/GuiTestSupport.h"
+
+#include "host/ModuleInstance.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char kTestWindowClass[] = "GyreTestParent";
+
+bool registerTestWindowClass()
+{
+    static bool registered = false;
+    if (registered)
+        return true;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    wc.lpszClassName = kTestWindowClass;
+    registered = RegisterClassA(&wc) != 0;
+    return registered;
+}
+
+}  // namespace
+
+void prepareGuiTests()
+{
+    moduleInstance = GetModuleHandleA(nullptr);
+    SetProcessDPIAware();
+}
+
+TestWindow::TestWindow(int width, int height, int x, int y) : window(nullptr)
+{
+    registerTestWindowClass();
+    window = CreateWindowExA(WS_EX_TOPMOST, kTestWindowClass, "Gyre test",
+                             WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!window)
+        return;
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    UpdateWindow(window);
+    pumpMessages();
+}
+
+TestWindow::~TestWindow()
+{
+    if (window)
+        DestroyWindow(window);
+    pumpMessages();
+}
+
+POINT TestWindow::toScreen(int x, int y) const
+{
+    POINT p = {x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+void pumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& done, uint32_t limitMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        pumpMessages();
+        if (done())
+            return true;
+        if (GetTickCount() - start > limitMs)
+            return done();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+PixelImage capturePixels(HDC memoryDc)
+{
+    PixelImage image;
+    HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(memoryDc, OBJ_BITMAP));
+    BITMAP info;
+    if (!bitmap || GetObjectA(bitmap, sizeof info, &info) != sizeof info)
+        return image;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = info.bmWidth;
+    bi.bmiHeader.biHeight = -info.bmHeight;   // top down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    image.width = info.bmWidth;
+    image.height = info.bmHeight;
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+    // GetDIBits wants the bitmap out of any device context.
+    HBITMAP stand = CreateCompatibleBitmap(memoryDc, 1, 1);
+    HGDIOBJ held = SelectObject(memoryDc, stand);
+    HDC screen = GetDC(nullptr);
+    if (!GetDIBits(screen, bitmap, 0, info.bmHeight, image.pixels.data(), &bi, DIB_RGB_COLORS))
+        image = PixelImage();
+    ReleaseDC(nullptr, screen);
+    SelectObject(memoryDc, held);
+    DeleteObject(stand);
+    for (uint32_t& p : image.pixels)
+        p &= 0x00FFFFFF;
+    return image;
+}
+
+PixelImage captureWindow(HWND window)
+{
+    PixelImage image;
+    RECT r;
+    if (!GetClientRect(window, &r))
+        return image;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC windowDc = GetDC(window);
+    HDC memory = CreateCompatibleDC(windowDc);
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, w, h);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
+    image = capturePixels(memory);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, windowDc);
+    return image;
+}
+
+uint32_t readPixel(HDC dc, int x, int y)
+{
+    const COLORREF c = GetPixel(dc, x, y);
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+MemorySurface::MemorySurface(int width, int height, Color fill)
+    : memory(nullptr), bitmap(nullptr), previous(nullptr)
+{
+    HDC screen = GetDC(nullptr);
+    memory = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    previous = SelectObject(memory, bitmap);
+    HBRUSH brush = CreateSolidBrush(fill.colorRef());
+    RECT all = {0, 0, width, height};
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+}
+
+MemorySurface::~MemorySurface()
+{
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
+bool writeBmp(const PixelImage& image, const char* path)
+{
+    if (image.width <= 0 || image.height <= 0)
+        return false;
+    const uint32_t rowBytes = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
+    const uint32_t dataBytes = rowBytes * image.height;
+    BITMAPFILEHEADER fh = {};
+    BITMAPINFOHEADER ih = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + dataBytes;
+    ih.biSize = sizeof ih;
+    ih.biWidth = image.width;
+    ih.biHeight = image.height;   // bottom up
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    ih.biCompression = BI_RGB;
+    ih.biSizeImage = dataBytes;
+    FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    bool ok = std::fwrite(&fh, sizeof fh, 1, file) == 1 && std::fwrite(&ih, sizeof ih, 1, file) == 1;
+    std::vector<uint8_t> row(rowBytes, 0);
+    for (int y = image.height - 1; ok && y >= 0; --y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t p = image.at(x, y);
+            row[x * 3] = static_cast<uint8_t>(p);
+            row[x * 3 + 1] = static_cast<uint8_t>(p >> 8);
+            row[x * 3 + 2] = static_cast<uint8_t>(p >> 16);
+        }
+        ok = std::fwrite(row.data(), rowBytes, 1, file) == 1;
+    }
+    return std::fclose(file) == 0 && ok;
+}
+
+long gdiObjectCount()
+{
+    const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    return count ? static_cast<long>(count) : -1;
+}
+
+// -- Real input ---------------------------------------------------------------
+
+InputScript::InputScript(std::function<void(InputScript&)> script)
+    : finished(false), uiThread(GetCurrentThreadId())
+{
+    worker = std::thread([this, script]() {
+        script(*this);
+        finished = true;
+        // Wakes the UI thread's wait in runUntilDone.
+        PostThreadMessageA(uiThread, WM_NULL, 0, 0);
+    });
+}
+
+InputScript::~InputScript()
+{
+    if (worker.joinable())
+        worker.join();
+}
+
+bool InputScript::runUntilDone(uint32_t limitMs)
+{
+    const bool done = pumpUntil([this]() { return finished.load(); }, limitMs);
+    if (done && worker.joinable())
+        worker.join();
+    return done;
+}
+
+void InputScript::moveTo(int x, int y)
+{
+    SetCursorPos(x, y);
+    pause(10);
+}
+
+namespace {
+
+DWORD buttonFlag(int button, bool up)
+{
+    switch (button) {
+    case MouseRight: return up ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_RIGHTDOWN;
+    case MouseMiddle: return up ? MOUSEEVENTF_MIDDLEUP : MOUSEEVENTF_MIDDLEDOWN;
+    default: return up ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+    }
+}
+
+void sendButton(int button, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = buttonFlag(button, up);
+    SendInput(1, &in, sizeof in);
+}
+
+}  // namespace
+
+void InputScript::press(int button)
+{
+    sendButton(button, false);
+    pause(10);
+}
+
+void InputScript::release(int button)
+{
+    sendButton(button, true);
+    pause(10);
+}
+
+void InputScript::click(int x, int y, int button)
+{
+    moveTo(x, y);
+    press(button);
+    release(button);
+}
+
+void InputScript::sendKey(WORD virtualKey, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = virtualKey;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+}
+
+void InputScript::key(WORD virtualKey)
+{
+    sendKey(virtualKey, false);
+    sendKey(virtualKey, true);
+    pause(10);
+}
+
+void InputScript::typeText(const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        const SHORT scan = VkKeyScanA(*c);
+        if (scan == -1)
+            continue;
+        const WORD vk = static_cast<WORD>(scan & 0xFF);
+        const bool shifted = (scan & 0x100) != 0;
+        if (shifted)
+            sendKey(VK_SHIFT, false);
+        sendKey(vk, false);
+        sendKey(vk, true);
+        if (shifted)
+            sendKey(VK_SHIFT, true);
+        pause(5);
+    }
+}
+
+void InputScript::holdModifier(const char* name, bool down)
+{
+    std::string command = "Z:\\usr\\bin\\xdotool ";
+    command += down ? "keydown " : "keyup ";
+    command += name;
+    runUnixProgram(command.c_str());
+}
+
+bool InputScript::waitFor(const std::function<bool()>& condition, uint32_t limitMs)
+{
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > limitMs)
+            return condition();
+        Sleep(2);
+    }
+    return true;
+}
+
+void InputScript::pause(uint32_t ms) { Sleep(ms); }
+
+int runUnixProgram(const char* commandLine)
+{
+    std::vector<char> line(commandLine, commandLine + std::strlen(commandLine) + 1);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return -1;
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return static_cast<int>(code);
+}
