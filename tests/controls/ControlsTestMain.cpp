@@ -1,11 +1,10 @@
-// The controls tests load their bitmaps from this program's own resources.
-#include "host/ModuleInstance.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    moduleInstance = GetModuleHandle(nullptr);
+    prepareGuiTests();   // bitmaps come from this program's own resources
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
