@@ -171,7 +171,7 @@ TEST_F(OverlayInput, RefusedAsModalItStaysClosedAtZero)
     InputScript script([&](InputScript& s) {
         pressAt(s, win.screen(115, 95));
         s.waitFor([&]() { return pressedTwice.load(); });
-        s.release();
+        releaseButton(s);
     });
     ASSERT_TRUE(pumpUntil([]() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
     HDC dc = GetDC(win.frameWindow());

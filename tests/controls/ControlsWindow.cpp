@@ -107,21 +107,67 @@ void ControlsWindow::waitPasses(InputScript& script, int passes)
         << "the control's loop did not run";
 }
 
+namespace {
+
+// Buttons go in through SendInput rather than at the X level: with an X
+// button held, xdotool's modifier keys and the pointer warps of a drag
+// reach Wine out of order, and the drag loops read a modifier or the button
+// wrongly. The controls' loops read this button state without trouble once
+// Wine's cached key state has settled.
+void sendButton(int button, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    if (button == MouseRight)
+        in.mi.dwFlags = up ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_RIGHTDOWN;
+    else if (button == MouseMiddle)
+        in.mi.dwFlags = up ? MOUSEEVENTF_MIDDLEUP : MOUSEEVENTF_MIDDLEDOWN;
+    else
+        in.mi.dwFlags = up ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &in, sizeof in);
+}
+
+}  // namespace
+
 void pressAt(InputScript& script, POINT where, int button)
 {
     script.moveTo(where.x, where.y);
     script.pause(kKeyStateSettleMs);
-    script.press(button);
+    sendButton(button, false);
+    script.pause(10);
+}
+
+void releaseButton(InputScript& script, int button)
+{
+    sendButton(button, true);
+    script.pause(10);
+}
+
+bool pressUntilSeen(InputScript& script, POINT where, const std::function<bool()>& seen,
+                    int button)
+{
+    // Now and then Wine hands the press to the window before its key state
+    // shows the button down, and the control ignores it as it must; such a
+    // press changed nothing, so it is given again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        pressAt(script, where, button);
+        if (script.waitFor(seen, 1000))
+            return true;
+        releaseButton(script, button);
+        script.pause(kKeyStateSettleMs);
+    }
+    return false;
 }
 
 void clickAt(InputScript& script, POINT where, int button, const std::function<bool()>& heard)
 {
-    pressAt(script, where, button);
-    if (heard)
-        EXPECT_TRUE(script.waitFor(heard)) << "the click was not heard";
-    else
+    if (heard) {
+        EXPECT_TRUE(pressUntilSeen(script, where, heard, button)) << "the click was not heard";
+    } else {
+        pressAt(script, where, button);
         script.pause(100);
-    script.release(button);
+    }
+    releaseButton(script, button);
     script.pause(kKeyStateSettleMs);
 }
 

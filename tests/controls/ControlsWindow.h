@@ -112,6 +112,12 @@ constexpr uint32_t kKeyStateSettleMs = 80;
 
 // [script thread] Moves there, lets the key state settle, presses `button`.
 void pressAt(InputScript& script, POINT where, int button = MouseLeft);
+// [script thread] Presses at `where` until `seen` answers true, letting go
+// and trying again a few times when the press went unnoticed.
+bool pressUntilSeen(InputScript& script, POINT where, const std::function<bool()>& seen,
+                    int button = MouseLeft);
+// [script thread] Lets go of a button pressed by pressAt.
+void releaseButton(InputScript& script, int button = MouseLeft);
 // [script thread] A press held until `heard` answers true (or for a moment
 // when it is null), then released: the handler reads the button while it is
 // still down.

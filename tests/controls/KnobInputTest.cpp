@@ -39,11 +39,11 @@ protected:
     void drag(int x, int y, const std::function<void(InputScript&)>& moves)
     {
         InputScript script([&](InputScript& s) {
-            pressAt(s, at(x, y));
-            EXPECT_TRUE(s.waitFor([&]() { return win.hostLog.beginEdits.load() == 1; }));
+            EXPECT_TRUE(pressUntilSeen(s, at(x, y),
+                                       [&]() { return win.hostLog.beginEdits.load() == 1; }));
             win.waitPasses(s);
             moves(s);
-            s.release();
+            releaseButton(s);
             EXPECT_TRUE(s.waitFor([&]() { return win.hostLog.endEdits.load() == 1; }));
         });
         ASSERT_TRUE(script.runUntilDone(20000));

@@ -43,11 +43,11 @@ protected:
     void drag(int y, const std::function<void(InputScript&)>& moves)
     {
         InputScript script([&](InputScript& s) {
-            pressAt(s, win.screen(kGripX, y));
-            EXPECT_TRUE(s.waitFor([&]() { return win.hostLog.beginEdits.load() == 1; }));
+            EXPECT_TRUE(pressUntilSeen(s, win.screen(kGripX, y),
+                                       [&]() { return win.hostLog.beginEdits.load() == 1; }));
             win.waitPasses(s);
             moves(s);
-            s.release();
+            releaseButton(s);
             EXPECT_TRUE(s.waitFor([&]() { return win.hostLog.endEdits.load() == 1; }));
         });
         ASSERT_TRUE(script.runUntilDone(20000));
