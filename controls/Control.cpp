@@ -146,13 +146,13 @@ void Control::endEdit()
         ownerFrame->endParamEdit(tag);
 }
 
-int32_t Control::truncateToInt(float v)
+int32_t Control::truncateToInt(double v)
 {
     if (std::isnan(v))
         return 0;
-    if (v >= 2147483648.0f)
+    if (v >= 2147483648.0)
         return INT_MAX;
-    if (v <= -2147483648.0f)
+    if (v <= -2147483649.0)
         return INT_MIN;
     return static_cast<int32_t>(v);
 }

@@ -58,7 +58,7 @@ protected:
     // Float to pixel, truncating toward zero like a cast, but a NaN gives 0
     // and values beyond the int range stop at its ends: a cast would be
     // undefined there, and a value from the host may be anything.
-    static int32_t truncateToInt(float v);
+    static int32_t truncateToInt(double v);
 
     ValueListener* listener;   // borrowed; the editor outlives the controls it listens to
     float drawnValue;

@@ -30,7 +30,9 @@ int32_t FilmstripKnob::frameOffset() const
     // point past the end of the strip.
     if (value >= 1.0f)
         return span;
-    int32_t x = static_cast<int32_t>(span * value);
+    // The product in double, as for the slider: a float product can round up
+    // onto the next frame's first row.
+    int32_t x = static_cast<int32_t>(static_cast<double>(span) * value);
     // Whole frames only; x reaches span only when value rounds up to 1.
     return x < span ? x - x % frameHeight : span;
 }

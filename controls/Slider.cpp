@@ -61,27 +61,9 @@ void Slider::onButtonDown(Canvas* canvas, const Point& where)
         return;
 
     const bool alongX = horizontal();
-    int32_t anchor = alongX ? bounds.left + handleOffset.x : bounds.top + handleOffset.y;
-    if (freeClick) {
-        // The handle's centre goes under the mouse.
-        anchor += (alongX ? handleWidth : handleHeight) / 2 - 1;
-    } else {
-        // Only a press on the handle drags, and the handle keeps its grip point.
-        int32_t pos = handlePosition();
-        Rect grip(bounds.left + handleOffset.x, bounds.top + handleOffset.y,
-                  bounds.left + handleOffset.x + handleWidth,
-                  bounds.top + handleOffset.y + handleHeight);
-        if (alongX) {
-            grip.left += pos;
-            grip.right += pos;
-        } else {
-            grip.top += pos;
-            grip.bottom += pos;
-        }
-        if (!grip.contains(where.x, where.y))
-            return;
-        anchor += alongX ? where.x - grip.left : where.y - grip.top;
-    }
+    int32_t anchor = 0;
+    if (!gripAnchor(where, anchor))
+        return;
 
     float fineBase = value;
     ButtonState lastState = state;
@@ -98,12 +80,7 @@ void Slider::onButtonDown(Canvas* canvas, const Point& where)
         } else if (!(state & KeyShift)) {
             fineBase = value;
         }
-        float v = static_cast<float>((alongX ? mouse.x : mouse.y) - anchor) / trackLength;
-        if (style & kStyleFromEnd)
-            v = 1.0f - v;
-        if (state & KeyShift)
-            v = fineBase + (v - fineBase) / fineFactor;
-        value = v;
+        value = valueAt(alongX ? mouse.x : mouse.y, anchor, fineBase, state);
         clampValue();
         if (needsRepaint())
             notifyListener(canvas);
@@ -193,10 +170,43 @@ Rect Slider::handleRect() const
     return r;
 }
 
+bool Slider::gripAnchor(const Point& where, int32_t& anchor) const
+{
+    const bool alongX = horizontal();
+    anchor = alongX ? bounds.left + handleOffset.x : bounds.top + handleOffset.y;
+    if (freeClick) {
+        // The handle's centre goes under the mouse.
+        anchor += (alongX ? handleWidth : handleHeight) / 2 - 1;
+        return true;
+    }
+    // Only a press on the handle drags, and the handle keeps its grip point.
+    // The rectangle is the unlimited one, in window coordinates.
+    int32_t pos = handlePosition();
+    int32_t left = bounds.left + handleOffset.x + (alongX ? pos : 0);
+    int32_t top = bounds.top + handleOffset.y + (alongX ? 0 : pos);
+    Rect grip(left, top, left + handleWidth, top + handleHeight);
+    if (!grip.contains(where.x, where.y))
+        return false;
+    anchor += alongX ? where.x - grip.left : where.y - grip.top;
+    return true;
+}
+
+float Slider::valueAt(int32_t along, int32_t anchor, float fineBase, ButtonState state) const
+{
+    float v = static_cast<float>(along - anchor) / trackLength;
+    if (style & kStyleFromEnd)
+        v = 1.0f - v;
+    if (state & KeyShift)
+        v = fineBase + (v - fineBase) / fineFactor;
+    return v;
+}
+
 int32_t Slider::handlePosition() const
 {
     float norm = (style & kStyleFromStart) ? value : 1.0f - value;
-    return truncateToInt(trackLength * norm);
+    // The product in double: in float, 120 times the float just below 0.567
+    // rounds up to 68 and the handle would sit a pixel below the mouse.
+    return truncateToInt(static_cast<double>(trackLength) * norm);
 }
 
 void Slider::compose(Canvas* target, const Point& origin)

@@ -54,6 +54,11 @@ protected:
     bool horizontal() const { return (style & kStyleHorizontal) != 0; }
     // Pixels from the track's start for the current value, as painting sees it.
     int32_t handlePosition() const;
+    // The axis coordinate the mouse is measured from during a drag; false
+    // when freeClick is off and the press misses the handle.
+    bool gripAnchor(const Point& where, int32_t& anchor) const;
+    // Unclamped value for the mouse at `along` on the axis (window coordinates).
+    float valueAt(int32_t along, int32_t anchor, float fineBase, ButtonState state) const;
     // Backdrop piece, then the handle, with the slider's top left at `origin`.
     void compose(Canvas* target, const Point& origin);
 
