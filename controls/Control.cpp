@@ -124,6 +124,17 @@ void Control::notifyListener(Canvas* canvas)
         listener->onValueChange(canvas, this);
 }
 
+// needsRepaint alone compares with the value last painted. When the pointer
+// comes back to that value before the next idle repaint, the listener would
+// never hear it and the effect would keep the value the pointer left.
+void Control::notifyDuringDrag(Canvas* canvas, float& lastTold)
+{
+    if (needsRepaint() || value != lastTold) {
+        lastTold = value;
+        notifyListener(canvas);
+    }
+}
+
 bool Control::resetOnControlClick(Canvas* canvas, ButtonState state)
 {
     if (state != (MouseLeft | KeyControl))

@@ -50,6 +50,9 @@ protected:
     bool wheelScroll(Canvas* canvas, float distance);
     // Tells the listener, if there is one.
     void notifyListener(Canvas* canvas);
+    // One pass of a drag loop: tells the listener when the value needs
+    // repainting or differs from `lastTold`, the value it last heard.
+    void notifyDuringDrag(Canvas* canvas, float& lastTold);
     // Control-click (exactly left button plus control): the default, and the
     // listener if the value now needs repainting. True when it was one.
     bool resetOnControlClick(Canvas* canvas, ButtonState state);

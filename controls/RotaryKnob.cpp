@@ -69,13 +69,13 @@ void RotaryKnob::onButtonDown(Canvas* canvas, const Point& where)
 
     Point mouse = where;
     Point lastProcessed(-1, -1);   // so the first pass always computes
+    float lastTold = value;
     for (;;) {
         state = canvas->readButtonState();
         if (mouse != lastProcessed) {
             lastProcessed = mouse;
             followDrag(drag, mouse, state);
-            if (needsRepaint())
-                notifyListener(canvas);
+            notifyDuringDrag(canvas, lastTold);
         }
         canvas->readMousePosition(mouse);
         pacedIdle();

@@ -66,11 +66,11 @@ void Slider::onButtonDown(Canvas* canvas, const Point& where)
         return;
 
     float fineBase = value;
+    float lastTold = value;
     ButtonState lastState = state;
     beginEdit();
     Point mouse = where;
-    // Every pass recomputes, moved or not; the needsRepaint test keeps the
-    // listener from hearing the same value twice.
+    // Every pass recomputes, moved or not.
     while ((state = canvas->readButtonState()) & MouseLeft) {
         // While shift stays down the base holds the value it had when shift
         // went down, so the handle creeps on from there without a jump.
@@ -82,8 +82,7 @@ void Slider::onButtonDown(Canvas* canvas, const Point& where)
         }
         value = valueAt(alongX ? mouse.x : mouse.y, anchor, fineBase, state);
         clampValue();
-        if (needsRepaint())
-            notifyListener(canvas);
+        notifyDuringDrag(canvas, lastTold);
         canvas->readMousePosition(mouse);
         pacedIdle();
     }

@@ -53,6 +53,35 @@ TEST(ControlRepaint, MarkOnMinusOneUsesZero)
     EXPECT_EQ(0, std::memcmp(&zero, &drawn, sizeof drawn));
 }
 
+class DraggedControl : public PlainControl {
+public:
+    using PlainControl::PlainControl;
+    void pass(float v, float& lastTold)
+    {
+        value = v;
+        notifyDuringDrag(nullptr, lastTold);
+    }
+};
+
+// Before the idle repaint catches up, the pointer may come back to the value
+// last painted; the listener must still hear it, or the effect keeps the
+// value the pointer left.
+TEST(ControlDrag, ListenerHearsAReturnToTheDrawnValue)
+{
+    RecordingListener heard;
+    DraggedControl control(&heard);
+    control.setValue(0.5f);
+    control.markRepaint(false);
+    float lastTold = 0.5f;
+    control.pass(0.5f, lastTold);
+    EXPECT_TRUE(heard.calls.empty()) << "nothing changed";
+    control.pass(0.6f, lastTold);
+    control.pass(0.5f, lastTold);
+    ASSERT_EQ(2u, heard.calls.size());
+    EXPECT_EQ(0.6f, heard.calls[0].value);
+    EXPECT_EQ(0.5f, heard.calls[1].value);
+}
+
 TEST(ControlClamp, KeepsTheValueUntilAskedThenLimitsIt)
 {
     struct Case {
