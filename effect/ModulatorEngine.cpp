@@ -22,6 +22,16 @@ float wrapPhase(float phase)
     return wrapped < 360.0f ? wrapped : 0.0f;
 }
 
+// A carrier phase after one more step. A positive step of at most a turn
+// leaves it below 720; a negative frequency (a host's negative Pitch or
+// Depth) takes it below 0, where the sine table has no entries.
+float wrapCarrier(float phase)
+{
+    if (phase >= 360.0f)
+        return wrapPhase(phase - 360.0f);
+    return phase < 0.0f ? wrapPhase(phase) : phase;
+}
+
 int tableIndex(float phase) { return static_cast<int>(phase * 10.0f); }
 
 float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
@@ -125,10 +135,8 @@ void ModulatorEffect::render(float** inputs, float** outputs, int32_t frames, Ou
         const float b = inR[k] + antiDenormal;
         if (lp >= 360.0f)
             lp = wrapPhase(lp - 360.0f);
-        if (pl >= 360.0f)
-            pl = wrapPhase(pl - 360.0f);
-        if (pr >= 360.0f)
-            pr = wrapPhase(pr - 360.0f);
+        pl = wrapCarrier(pl);
+        pr = wrapCarrier(pr);
         const float cL = 2.0f * (sine[tableIndex(pl)] - 0.5f) - antiDenormal;
         const float cR = 2.0f * (sine[tableIndex(pr)] - 0.5f) - antiDenormal;
         lp += lfoStep;
