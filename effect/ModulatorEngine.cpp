@@ -122,7 +122,8 @@ void ModulatorEffect::render(float** inputs, float** outputs, int32_t frames, Ou
     if (frames <= 0 || !inputs || !outputs)
         return;
 
-    const float* sine = waveTables().sine;
+    // A reference to the whole table, so the sanitizers can check every lookup.
+    const float (&sine)[kTableSize] = waveTables().sine;
     const float* inL = inputs[0];
     const float* inR = inputs[1];
     float* outL = outputs[0];
