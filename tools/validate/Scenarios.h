@@ -34,12 +34,16 @@ struct Scenario {
     void (*run)(ScenarioRun& run);
 };
 
+void openAndClose(ScenarioRun& run);      // 1
+void editorChurn(ScenarioRun& run);       // 2
 void opcodeFuzz(ScenarioRun& run);        // 3
 void parameterFuzz(ScenarioRun& run);     // 4
 void streamChanges(ScenarioRun& run);     // 5
 void transportFuzz(ScenarioRun& run);     // 6
 
 constexpr Scenario kScenarios[] = {
+    {1, "open-and-close", openAndClose},
+    {2, "editor-churn", editorChurn},
     {3, "opcode-fuzz", opcodeFuzz},
     {4, "parameter-fuzz", parameterFuzz},
     {5, "stream-changes", streamChanges},
