@@ -1,6 +1,7 @@
 #include "effect/ModulatorEffect.h"
 
 #include "editor/EditorBase.h"
+#include "effect/WaveTables.h"
 
 #include <cmath>
 #include <cstdio>
@@ -71,7 +72,7 @@ ModulatorEffect::ModulatorEffect(HostRequestFn hostRequestFn)
         std::memset(programNames[p], 0, kNameCapacity);
         std::strncpy(programNames[p], kPresets[p].name, kNameLimit);
     }
-    antiDenormal = 1.0e-7f;
+    antiDenormal = kAntiDenormal;   // the carrier table has it built in
     onRestart();
     assignInputCount(2);
     assignOutputCount(2);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "effect/Parameters.h"
+#include "effect/WaveTables.h"
 #include "host/ExtendedEffect.h"
 
 #include <atomic>
@@ -53,7 +54,16 @@ private:
     float value(int32_t index) const;
     void storeValue(int32_t program, int32_t index, float v);
     void render(float** inputs, float** outputs, int32_t frames, Output mode);
-    float lfoOutput();
+    // The per-sample loop; `mode` chooses the last step at compile time.
+    template <Output mode>
+    void runFrames(float** inputs, float** outputs, int32_t frames, float dryGain,
+                   float wetGain, float carrierStep, float lfoStep);
+    // Asks the host for its transport and, when it answers with valid fields,
+    // sets lfoStep from the tempo and realigns where needed. False: the block
+    // runs at the free rate and nothing of the sync state changes.
+    bool synchronise(float sr, float speed, const WaveTable& shape, float depth, float& lfoStep);
+    // Wraps lfoPhase into the table and answers the LFO's offset in Hz.
+    float lfoOutput(const WaveTable& shape, float depth);
 
     std::atomic<float> values[kProgramCount][kParamCount];
 

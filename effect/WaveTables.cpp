@@ -15,6 +15,7 @@ WaveTables build()
     for (int i = 0; i < kTableSize; ++i) {
         double degrees = i / 10.0;
         t.sine[i] = rounded((1.0 + std::cos(degrees * pi / 180.0)) / 2.0);
+        t.carrier[i] = 2.0f * (t.sine[i] - 0.5f) - kAntiDenormal;
         t.sawUp[i] = rounded(i / 3600.0);
         t.sawDown[i] = rounded(1.0 - i / 3600.0);
         t.triangle[i] = rounded(i <= 1800 ? i / 1800.0 : 2.0 - i / 1800.0);
@@ -42,7 +43,7 @@ const WaveTables& waveTables()
     return tables;
 }
 
-const float* lfoTable(int32_t shape)
+const WaveTable& lfoTable(int32_t shape)
 {
     const WaveTables& t = waveTables();
     switch (shape) {
