@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -148,14 +149,16 @@ void ModulatorEffect::copyParamText(int32_t index, char* text)
     }
     float v = value(index);
     switch (index) {
+    // The products are taken in double: rounded to float first, a Depth of
+    // 0.35f (just below 0.35) would become 35.0f and show one more than it is.
     case kPitch:
-        integerValueText(v * 4999.0f + 1.0f, text);
+        integerValueText(static_cast<double>(v) * 4999.0f + 1.0f, text);
         break;
     case kDepth:
     case kInputLevel:
     case kOutputLevel:
     case kMixLevel:
-        integerValueText(v * 100.0f, text);
+        integerValueText(static_cast<double>(v) * 100.0f, text);
         break;
     case kWaveForm:
         std::strcpy(text, kShapeNames[shapeNumber(v)]);
@@ -189,8 +192,11 @@ bool ModulatorEffect::paramFromText(int32_t index, const char* text)
         return false;
     if (!text)
         return true;
-    float number = 0.0f;
-    if (std::sscanf(text, "%f", &number) != 1 || std::isnan(number))
+    // strtof rather than "%f": a number too large for a float is undefined
+    // behaviour for scanf but an infinity from strtof, which the limits below
+    // then catch. A text that is no number reads as 0, and so does a NaN.
+    float number = std::strtof(text, nullptr);
+    if (std::isnan(number))
         number = 0.0f;
     switch (index) {
     case kPitch:

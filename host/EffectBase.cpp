@@ -304,7 +304,9 @@ void EffectBase::millisecondText(float samples, char* text)
 }
 
 // An 8-character field: sign, integer digits, point, then as many fraction
-// digits as fit. Digits are produced least significant first.
+// digits as fit. Digits are produced least significant first. An integer part
+// that fills the field on its own (eight digits, or a sign and seven) goes
+// without the point: losing its leading digit would show another number.
 void EffectBase::floatText(float value, char* text)
 {
     double magnitude = value;
@@ -320,7 +322,7 @@ void EffectBase::floatText(float value, char* text)
     }
 
     char digits[16];
-    int used = negative ? 2 : 1;   // sign and decimal point
+    int used = negative ? 1 : 0;   // sign and digits so far
     int count = 0;
     double whole = std::floor(magnitude);
     do {
@@ -334,7 +336,12 @@ void EffectBase::floatText(float value, char* text)
         *out++ = '-';
     while (count > 0)
         *out++ = digits[--count];
+    if (used == 8) {
+        *out = '\0';
+        return;
+    }
     *out++ = '.';
+    ++used;
 
     int places = 8 - used;
     double fraction = std::fmod(magnitude, 1.0) * std::pow(10.0, places);
@@ -346,12 +353,14 @@ void EffectBase::floatText(float value, char* text)
             fraction /= 10.0;
         }
     }
-    out[places > 0 ? places : 0] = '\0';
+    out[places] = '\0';
 }
 
+// A number below -9999999 needs nine characters; cutting it to eight would
+// show a tenth of it, so it is as huge as one above 99999999.
 void EffectBase::integerText(int32_t value, char* text)
 {
-    if (value >= 100000000) {
+    if (value >= 100000000 || value < -9999999) {
         std::strcpy(text, kHuge);
         return;
     }

@@ -1,0 +1,99 @@
+#include "effect/ModulatorEffect.h"
+#include "host/Opcodes.h"
+#include "tests/support/FakeEditor.h"
+#include "tests/support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+typedef std::vector<std::pair<int32_t, float>> Changes;
+
+class ModulatorEditorCalls : public ::testing::Test {
+protected:
+    void SetUp() override { editor().changes.clear(); }
+    FakeEditor& editor() { return *static_cast<FakeEditor*>(effect.editor()); }
+
+    TestHost host;
+    ModulatorEffect effect{&TestHost::callback};
+};
+
+TEST_F(ModulatorEditorCalls, ProgramSwitchReportsTenValuesInTheEditorsOrder)
+{
+    effect.selectProgram(7);
+    const Changes expected = {
+        {kSync, 1.0f},       {kEnableSpeed, 1.0f}, {kMonoStereo, 1.0f}, {kPitch, 0.25f},
+        {kWaveForm, 0.25f},  {kSpeed, 0.8f},       {kDepth, 0.39f},     {kInputLevel, 1.0f},
+        {kOutputLevel, 1.0f}, {kMixLevel, 0.46f},
+    };
+    EXPECT_EQ(editor().changes, expected);
+    EXPECT_EQ(effect.programIndex(), 7);
+    EXPECT_EQ(host.count(reqAutomate), 0);
+}
+
+TEST_F(ModulatorEditorCalls, ProgramSwitchReportsEditedValues)
+{
+    effect.selectProgram(2);
+    effect.applyParam(kDepth, 0.3f);
+    effect.selectProgram(3);
+    editor().changes.clear();
+    effect.selectProgram(2);
+    ASSERT_EQ(editor().changes.size(), 10u);
+    EXPECT_EQ(editor().changes[6], std::make_pair(int32_t(kDepth), 0.3f));
+}
+
+TEST_F(ModulatorEditorCalls, UnknownIndexStoresNothingButReachesTheEditor)
+{
+    float before[kParamCount];
+    for (int32_t i = 0; i < kParamCount; ++i)
+        before[i] = effect.readParam(i);
+    effect.applyParam(12, 0.3f);
+    effect.applyParam(-1, 0.3f);
+    for (int32_t i = 0; i < kParamCount; ++i)
+        EXPECT_EQ(effect.readParam(i), before[i]) << "index " << i;
+    EXPECT_EQ(effect.readParam(12), 0.0f);
+    const Changes expected = {{12, 0.3f}, {-1, 0.3f}};
+    EXPECT_EQ(editor().changes, expected);
+}
+
+TEST_F(ModulatorEditorCalls, StoredValueReachesTheEditorUnchanged)
+{
+    effect.applyParam(kOutputLevel, 1.5f);
+    const Changes expected = {{kOutputLevel, 1.5f}};
+    EXPECT_EQ(editor().changes, expected);
+    EXPECT_EQ(effect.readParam(kOutputLevel), 1.5f);
+}
+
+TEST_F(ModulatorEditorCalls, TypedTextTellsNoOne)
+{
+    EXPECT_TRUE(effect.paramFromText(kDepth, "40"));
+    EXPECT_TRUE(editor().changes.empty());
+    EXPECT_EQ(host.count(reqAutomate), 0);
+}
+
+TEST(ModulatorEffectBuild, SetsItsRecordFieldsAndRestarts)
+{
+    ModulatorEffect effect(nullptr);
+    const EffectRecord* record = effect.record();
+    EXPECT_EQ(record->inputCount, 2);
+    EXPECT_EQ(record->outputCount, 2);
+    EXPECT_EQ(record->effectId, fourCharCode("Qrm3"));
+    EXPECT_EQ(record->attributeBits, 25);
+    EXPECT_EQ(effect.programIndex(), 0);
+    EXPECT_EQ(effect.effectKind(), 1);
+}
+
+TEST(ModulatorEffectBuild, IndexedNameWithoutBufferIsRefused)
+{
+    ModulatorEffect effect(nullptr);
+    EXPECT_FALSE(effect.indexedProgramName(0, 3, nullptr));
+    char text[8] = "keep";
+    EXPECT_FALSE(effect.indexedProgramName(0, 9, text));
+    EXPECT_FALSE(effect.indexedProgramName(0, -1, text));
+    EXPECT_STREQ(text, "keep");
+}
+
+} // namespace
