@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -118,8 +119,10 @@ void expectTypedValue(EffectState& state, int32_t index, const std::string& text
 {
     if (index < 0 || index >= kParams)
         return;
-    float number = 0.0f;
-    if (std::sscanf(text.c_str(), "%f", &number) != 1 || std::isnan(number))
+    // A text that is no number, or NaN, reads as 0; a number too large for
+    // a float as an infinity, which the limits then catch.
+    float number = std::strtof(text.c_str(), nullptr);
+    if (std::isnan(number))
         number = 0.0f;
     float& v = state.values[state.program][index];
     switch (index) {
