@@ -5,6 +5,8 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/Frame.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 Control::Control(const Rect& bounds, ValueListener* listener, int tag, Bitmap* background)
@@ -101,6 +103,10 @@ bool Control::wheelScroll(Canvas* canvas, float distance)
 {
     if (!mouseActive)
         return false;
+    // The distance comes from the host. A NaN would pass clampValue and reach
+    // the effect as a user edit, so it is treated as a turn we cannot use.
+    if (std::isnan(distance))
+        return false;
     ButtonState state = canvas ? canvas->readButtonState() : 0;
     float step = wheelStep;
     if (state & KeyShift)
@@ -138,4 +144,15 @@ void Control::endEdit()
 {
     if (ownerFrame)
         ownerFrame->endParamEdit(tag);
+}
+
+int32_t Control::truncateToInt(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483648.0f)
+        return INT_MAX;
+    if (v <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int32_t>(v);
 }

@@ -55,6 +55,10 @@ protected:
     bool resetOnControlClick(Canvas* canvas, ButtonState state);
     void beginEdit();
     void endEdit();
+    // Float to pixel, truncating toward zero like a cast, but a NaN gives 0
+    // and values beyond the int range stop at its ends: a cast would be
+    // undefined there, and a value from the host may be anything.
+    static int32_t truncateToInt(float v);
 
     ValueListener* listener;   // borrowed; the editor outlives the controls it listens to
     float drawnValue;

@@ -46,4 +46,7 @@ protected:
     Frame* frame;       // owned while the window is open; null while closed
     uint32_t nextIdleTick;
     bool inIdle;
+
+private:
+    bool oleReady;   // OleInitialize succeeded; only then is it undone
 };

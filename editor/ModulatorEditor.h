@@ -1,18 +1,99 @@
-// ModulatorEditor: the product's editor. For now it reports its fixed
-// rectangle; the bitmap window is built on top of it.
+// ModulatorEditor: the product's editor, a fixed 308 x 214 bitmap window with
+// every control at its place over the background. Created by the effect's
+// constructor, destroyed with the effect; builds its controls afresh on every
+// open and drops them on every close.
 #pragma once
 
-#include "editor/EditorBase.h"
+#include "controls/ValueListener.h"
+#include "editor/EditorTexts.h"
+#include "editor/GuiEditor.h"
+#include "toolkit/Geometry.h"
 
+#include <atomic>
+#include <cstdint>
+
+class BufferedFilmstripKnob;
 class ModulatorEffect;
+class PopupMenuControl;
+class TextField;
+class ToggleButton;
+class VerticalSlider;
+class WaveformPad;
 
-class ModulatorEditor : public EditorBase {
+// The editor's own colours beside the toolkit's.
+extern const Color EditorWhite;      // field texts, the credits caption
+extern const Color EditorDarkBlue;   // field background and outline
+
+// Tags of the controls that edit no single parameter directly. A control that
+// does carries the parameter index; a text field 100 plus the index.
+enum EditorTag : int32_t {
+    TagPitchField = 100,
+    TagDepthField = 101,
+    TagSpeedField = 104,
+    TagOutputField = 106,
+    TagMixField = 107,
+    TagWaveFirst = 1000,   // sine; the same numbers as the effect's shape codes
+    TagWaveLast = 1004,    // triangle
+    TagCredits = 2000,
+    TagNoteMenu = 2001,
+    TagWavePad = 9999,
+};
+
+// UI thread, except parameterChanged: a host may set parameters from its
+// audio thread while the window is open. Such a change only marks the
+// parameter stale; the next onIdle on the UI thread brings the controls in
+// line, so controls, texts and the frame's child list are touched by the UI
+// thread alone.
+class ModulatorEditor : public GuiEditor, public ValueListener {
 public:
     explicit ModulatorEditor(ModulatorEffect* effect);
+    ~ModulatorEditor() override;   // frees the preview tables; does not close the window
 
     // EditorBase
-    int32_t queryRect(EditorRect** out) override;
+    int32_t openWindow(void* parentWindow) override;
+    void closeWindow() override;
+    void onIdle() override;   // first applies changes reported from other threads
+
+    // GuiEditor
+    void parameterChanged(int32_t index, float value) override;
+
+    // Sets every control from the effect's current values.
+    virtual void syncAllControls();
+
+    // ValueListener
+    void onValueChange(Canvas* canvas, Control* control) override;
+
+    // The frame's controls, for tests and tools; null while closed.
+    PopupMenuControl* noteMenuControl() const { return noteMenu; }
+    WaveformPad* wavePadControl() const { return wavePad; }
 
 private:
-    EditorRect rect;
+    bool isClosed() const;
+    bool onWindowThread() const;
+    void updatePreview(float waveForm);
+    void applyStaleParameters();
+
+    float* previewTables[kPreviewShapeCount];   // owned, kPreviewLength floats each
+    BufferedFilmstripKnob* pitchKnob;            // borrowed from the frame, like all below
+    BufferedFilmstripKnob* speedKnob;
+    BufferedFilmstripKnob* depthKnob;
+    PopupMenuControl* noteMenu;                  // ours while out of the frame (Sync off)
+    VerticalSlider* mixSlider;
+    VerticalSlider* outputSlider;
+    TextField* pitchField;
+    TextField* speedField;
+    TextField* depthField;
+    TextField* mixField;
+    TextField* outputField;
+    ToggleButton* waveButtons[kPreviewShapeCount];
+    ToggleButton* speedOnButton;
+    ToggleButton* monoButton;
+    ToggleButton* syncButton;
+    WaveformPad* wavePad;
+
+    // Set last by openWindow and cleared first by closeWindow: a thread other
+    // than the window's reads it to decide whether there are controls at all.
+    std::atomic<bool> windowOpen;
+    std::atomic<uint32_t> windowThread;   // the thread that opened the window
+    std::atomic<uint32_t> staleParams;    // bit i: parameter i changed on another thread
 };

@@ -69,6 +69,9 @@ public:
 private:
     friend class FrameWindowAccess;
 
+    void forgetReleased(Widget* child);
+    void releaseNativeWindow();
+
     GuiEditor* editor_;      // borrowed; the editor owns this frame
     HWND parentWindow;       // the host's window; null once ours is destroyed
     Bitmap* backdrop;        // retained; released by setBackdrop and the destructor
@@ -80,7 +83,9 @@ private:
     bool awaitingFirstPaint;
     bool isOpen;
     bool dropRegistered;
-    HWND window_;            // owned: destroyed by the destructor
+    HWND window_;            // owned: destroyed by the destructor; while set,
+                             // this frame counts one use of the window class
     HCURSOR savedCursor;
     bool cursorSaved;
+    bool oleReady;           // OleInitialize succeeded; only then is it undone
 };

@@ -91,3 +91,5 @@ void Widget::release()
 void Widget::retain() { ++refs; }
 
 int Widget::refCount() { return refs; }
+
+HBRUSH Widget::editColors(HDC) { return nullptr; }

@@ -1,0 +1,215 @@
+#include "controls/Slider.h"
+
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/OffscreenCanvas.h"
+
+Slider::Slider(const Rect& bounds, ValueListener* listener, int tag, int minPos, int maxPos,
+               Bitmap* handle, Bitmap* background, const Point& backgroundOffset, int style)
+    : Control(bounds, listener, tag, background),
+      backgroundOffset(backgroundOffset),
+      handleOffset(0, 0),
+      handle(handle),
+      offscreen(nullptr),
+      handleWidth(handle ? handle->width() : 1),
+      handleHeight(handle ? handle->height() : 1),
+      trackLength(maxPos - minPos),
+      style(style),
+      minHandlePos(0),
+      maxHandlePos(0),
+      trackStart(minPos - ((style & kStyleHorizontal) ? bounds.left : bounds.top)),
+      viewWidth(bounds.width()),
+      viewHeight(bounds.height()),
+      fineFactor(10.0f),
+      transparentHandle(true),
+      freeClick(true)
+{
+    if (handle)
+        handle->retain();
+    setHandleOffset(Point(0, 0));
+}
+
+Slider::~Slider()
+{
+    // The frame detaches before it releases; this covers a slider dropped
+    // while still attached.
+    delete offscreen;
+    if (handle)
+        handle->release();
+}
+
+void Slider::paint(Canvas* canvas)
+{
+    if (offscreen) {
+        compose(offscreen, Point(0, 0));
+        offscreen->blitTo(canvas, bounds, Point(0, 0));
+    } else {
+        // Not attached, so no buffer: the same picture straight onto the target.
+        compose(canvas, Point(bounds.left, bounds.top));
+    }
+    markRepaint(false);
+}
+
+void Slider::onButtonDown(Canvas* canvas, const Point& where)
+{
+    if (!mouseActive)
+        return;
+    ButtonState state = canvas->readButtonState();
+    if (resetOnControlClick(canvas, state))
+        return;
+    if (!(state & MouseLeft))
+        return;
+
+    const bool alongX = horizontal();
+    int32_t anchor = alongX ? bounds.left + handleOffset.x : bounds.top + handleOffset.y;
+    if (freeClick) {
+        // The handle's centre goes under the mouse.
+        anchor += (alongX ? handleWidth : handleHeight) / 2 - 1;
+    } else {
+        // Only a press on the handle drags, and the handle keeps its grip point.
+        int32_t pos = handlePosition();
+        Rect grip(bounds.left + handleOffset.x, bounds.top + handleOffset.y,
+                  bounds.left + handleOffset.x + handleWidth,
+                  bounds.top + handleOffset.y + handleHeight);
+        if (alongX) {
+            grip.left += pos;
+            grip.right += pos;
+        } else {
+            grip.top += pos;
+            grip.bottom += pos;
+        }
+        if (!grip.contains(where.x, where.y))
+            return;
+        anchor += alongX ? where.x - grip.left : where.y - grip.top;
+    }
+
+    float fineBase = value;
+    ButtonState lastState = state;
+    beginEdit();
+    Point mouse = where;
+    // Every pass recomputes, moved or not; the needsRepaint test keeps the
+    // listener from hearing the same value twice.
+    while ((state = canvas->readButtonState()) & MouseLeft) {
+        // While shift stays down the base holds the value it had when shift
+        // went down, so the handle creeps on from there without a jump.
+        if (state != lastState && (state & KeyShift)) {
+            lastState = state;
+            fineBase = value;
+        } else if (!(state & KeyShift)) {
+            fineBase = value;
+        }
+        float v = static_cast<float>((alongX ? mouse.x : mouse.y) - anchor) / trackLength;
+        if (style & kStyleFromEnd)
+            v = 1.0f - v;
+        if (state & KeyShift)
+            v = fineBase + (v - fineBase) / fineFactor;
+        value = v;
+        clampValue();
+        if (needsRepaint())
+            notifyListener(canvas);
+        canvas->readMousePosition(mouse);
+        pacedIdle();
+    }
+    endEdit();
+}
+
+bool Slider::onScroll(Canvas* canvas, const Point&, float distance)
+{
+    return wheelScroll(canvas, distance);
+}
+
+bool Slider::onDetach(Frame*)
+{
+    delete offscreen;
+    offscreen = nullptr;
+    return true;
+}
+
+bool Slider::onAttach(Frame*)
+{
+    delete offscreen;
+    offscreen = new OffscreenCanvas(ownerFrame, viewWidth, viewHeight, ColorBlack);
+    return true;
+}
+
+void Slider::setTransparentHandle(bool on) { transparentHandle = on; }
+
+void Slider::setFreeClick(bool on) { freeClick = on; }
+
+bool Slider::getFreeClick() { return freeClick; }
+
+void Slider::setHandleOffset(const Point& offset)
+{
+    handleOffset = offset;
+    minHandlePos = trackStart + (horizontal() ? offset.x : offset.y);
+    maxHandlePos = minHandlePos + trackLength + (horizontal() ? handleWidth : handleHeight);
+}
+
+void Slider::setHandleBitmap(Bitmap* bitmap)
+{
+    // Retain first so that handing in the bitmap already held keeps it alive.
+    if (bitmap)
+        bitmap->retain();
+    if (handle)
+        handle->release();
+    handle = bitmap;
+    if (handle) {
+        handleWidth = handle->width();
+        handleHeight = handle->height();
+    }
+}
+
+Bitmap* Slider::getHandleBitmap() { return handle; }
+
+void Slider::setFineFactor(float factor) { fineFactor = factor; }
+
+float Slider::getFineFactor() { return fineFactor; }
+
+Rect Slider::handleRect() const
+{
+    int32_t pos = handlePosition();
+    Rect r;
+    // pos counts from the slider's own edge plus the handle offset; the
+    // track's start limits the handle only through minHandlePos.
+    if (horizontal()) {
+        r.top = handleOffset.y;
+        r.bottom = r.top + handleHeight;
+        r.left = pos + handleOffset.x;
+        if (r.left < minHandlePos)
+            r.left = minHandlePos;
+        r.right = r.left + handleWidth;
+        if (r.right > maxHandlePos)
+            r.right = maxHandlePos;
+    } else {
+        r.left = handleOffset.x;
+        r.right = r.left + handleWidth;
+        r.top = pos + handleOffset.y;
+        if (r.top < minHandlePos)
+            r.top = minHandlePos;
+        r.bottom = r.top + handleHeight;
+        if (r.bottom > maxHandlePos)
+            r.bottom = maxHandlePos;
+    }
+    return r;
+}
+
+int32_t Slider::handlePosition() const
+{
+    float norm = (style & kStyleFromStart) ? value : 1.0f - value;
+    return truncateToInt(trackLength * norm);
+}
+
+void Slider::compose(Canvas* target, const Point& origin)
+{
+    drawBitmap(target, background, Rect(origin.x, origin.y, origin.x + viewWidth,
+                                        origin.y + viewHeight),
+               backgroundOffset);
+    if (!handle)
+        return;
+    Rect r = handleRect();
+    Rect at(origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom);
+    if (transparentHandle)
+        handle->blitKeyed(target, at, Point(0, 0));
+    else
+        handle->blit(target, at, Point(0, 0));
+}

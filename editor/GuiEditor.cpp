@@ -1,0 +1,126 @@
+#include "editor/GuiEditor.h"
+
+#include "host/ExtendedEffect.h"
+#include "toolkit/Frame.h"
+
+#include <windows.h>
+#include <ole2.h>
+
+int knobMode = 0;
+
+namespace {
+
+uint32_t systemTicks() { return GetTickCount(); }
+
+void systemSleep(uint32_t milliseconds) { Sleep(milliseconds); }
+
+GuiEditor::TickSource tickSource = systemTicks;
+GuiEditor::Sleeper sleeper = systemSleep;
+
+}  // namespace
+
+void GuiEditor::setClock(TickSource ticks, Sleeper sleep)
+{
+    tickSource = ticks ? ticks : systemTicks;
+    sleeper = sleep ? sleep : systemSleep;
+}
+
+uint32_t GuiEditor::tickCount() { return tickSource(); }
+
+void GuiEditor::sleepFor(uint32_t milliseconds) { sleeper(milliseconds); }
+
+GuiEditor::GuiEditor(ExtendedEffect* effect)
+    : EditorBase(effect),
+      rect{0, 0, 0, 0},
+      frame(nullptr),
+      nextIdleTick(0),
+      inIdle(false),
+      oleReady(false)
+{
+    // The first pacedIdle runs at once.
+    nextIdleTick = tickCount();
+    // The drop target and the shell's link objects need OLE on this thread.
+    oleReady = SUCCEEDED(OleInitialize(nullptr));
+}
+
+GuiEditor::~GuiEditor()
+{
+    if (oleReady)
+        OleUninitialize();
+}
+
+int32_t GuiEditor::queryRect(EditorRect** out)
+{
+    if (!out)
+        return 0;
+    *out = &rect;
+    return 1;
+}
+
+int32_t GuiEditor::openWindow(void* parent)
+{
+    requestUpdate();
+    parentWindow = parent;
+    return 0;
+}
+
+void GuiEditor::onIdle()
+{
+    // The host may idle us from inside its own idle that pacedIdle asked for.
+    if (inIdle)
+        return;
+    if (updatePending) {
+        updatePending = 0;
+        updateContents();
+    }
+    if (frame)
+        frame->idleRefresh();
+}
+
+int32_t GuiEditor::selectKnobMode(int32_t mode)
+{
+    knobMode = mode;
+    return 1;
+}
+
+bool GuiEditor::wheelTurned(float distance)
+{
+    if (!frame)
+        return false;
+    return frame->onScroll(nullptr, Point(0, 0), distance);
+}
+
+void GuiEditor::parameterChanged(int32_t, float) { requestUpdate(); }
+
+void GuiEditor::redrawNow(void*)
+{
+    if (frame)
+        frame->repaintNow(nullptr);
+}
+
+void GuiEditor::pacedIdle()
+{
+    // Unsigned throughout: around the tick counter's wrap the comparisons
+    // keep working on the wrapped values, as the host's clock does.
+    uint32_t now = tickCount();
+    if (now < nextIdleTick) {
+        sleepFor(4);
+        now += 4;
+        if (now < nextIdleTick - 50u)
+            return;
+    }
+    onIdle();
+
+    // One pending paint of this thread's windows, so a drag keeps the
+    // window current without emptying the host's queue.
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+        DispatchMessageA(&msg);
+
+    nextIdleTick = now + 100u;
+
+    inIdle = true;
+    if (effect)
+        effect->askIdle();
+    inIdle = false;
+}

@@ -1,0 +1,300 @@
+#include "tests/editor/EditorTestSupport.h"
+
+#include "effect/ModulatorEffect.h"
+#include "host/ModuleInstance.h"
+#include "host/Opcodes.h"
+#include "toolkit/Frame.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const char* const kParentClass = "GyreEditorTestParent";
+
+LRESULT CALLBACK parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND makeParentWindow()
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = parentProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszClassName = kParentClass;
+        registered = RegisterClassA(&wc) != 0;
+    }
+    RECT r = {0, 0, 308, 214};
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    AdjustWindowRect(&r, style, FALSE);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, kParentClass, "Gyre editor test", style, 40, 40,
+                                  r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    UpdateWindow(window);
+    return window;
+}
+
+// Presses the UI thread has finished handling.
+std::atomic<int> pressesHandled(0);
+
+void pumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK)
+            ++pressesHandled;
+    }
+}
+
+void sendMouse(DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    SendInput(1, &in, sizeof in);
+}
+
+} // namespace
+
+EditorSession::EditorSession() : record(nullptr), effect(nullptr), editor(nullptr), parent(nullptr)
+{
+    moduleInstance = GetModuleHandleA(nullptr);
+    effect = new ModulatorEffect(&TestHost::callback);
+    record = effect->record();
+    // Swap in the probing editor; it attaches itself in place of the first.
+    EditorBase* first = effect->editor();
+    editor = new ProbeEditor(effect);
+    delete first;
+    parent = makeParentWindow();
+    pumpMessages();
+}
+
+EditorSession::~EditorSession()
+{
+    close();
+    delete effect;   // and its editor
+    DestroyWindow(parent);
+    pumpMessages();
+}
+
+void EditorSession::open()
+{
+    ASSERT_EQ(1, dispatch(opEditorOpen, 0, 0, parent));
+    UpdateWindow(parent);
+    RedrawWindow(frame()->window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    idle();
+}
+
+void EditorSession::close()
+{
+    if (editor->getFrame())
+        dispatch(opEditorClose);
+    pumpMessages();
+}
+
+void EditorSession::setParam(int32_t index, float value)
+{
+    record->setParamEntry(record, index, value);
+}
+
+float EditorSession::param(int32_t index) { return record->getParamEntry(record, index); }
+
+intptr_t EditorSession::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                 float opt)
+{
+    return record->dispatchEntry(record, opcode, index, value, ptr, opt);
+}
+
+Frame* EditorSession::frame() const { return editor->getFrame(); }
+
+Widget* EditorSession::childAt(int slot) const
+{
+    return frame() ? frame()->childAt(slot) : nullptr;
+}
+
+void EditorSession::idle()
+{
+    pumpMessages();
+    dispatch(opEditorIdle);
+    pumpMessages();
+}
+
+bool EditorSession::pumpUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 5000; ++i) {
+        if (done())
+            return true;
+        idle();
+        Sleep(2);
+    }
+    return done();
+}
+
+POINT EditorSession::toScreen(int x, int y) const
+{
+    POINT p = {x, y};
+    ClientToScreen(frame()->window(), &p);
+    return p;
+}
+
+std::vector<uint32_t> EditorSession::capture() const
+{
+    HWND window = frame()->window();
+    const int w = 308;
+    const int h = 214;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0);
+    HDC windowDc = GetDC(window);
+    HDC memory = CreateCompatibleDC(windowDc);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;   // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const uint32_t* src = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = src[i] & 0xffffff;
+    SelectObject(memory, previous);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(window, windowDc);
+    return pixels;
+}
+
+uint32_t EditorSession::pixel(const std::vector<uint32_t>& shot, int x, int y) const
+{
+    return shot[static_cast<size_t>(y) * 308 + x];
+}
+
+uint32_t resourcePixel(int32_t resourceId, int x, int y)
+{
+    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr),
+                                                     MAKEINTRESOURCEA(resourceId), IMAGE_BITMAP,
+                                                     0, 0, LR_CREATEDIBSECTION));
+    if (!bitmap)
+        return 0xffffffff;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    COLORREF c = GetPixel(memory, x, y);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+namespace input {
+
+void moveTo(POINT p)
+{
+    SetCursorPos(p.x, p.y);
+    Sleep(10);
+}
+
+// Wine keeps each thread's last answer of GetAsyncKeyState for 50 ms while
+// that thread goes on asking; a press within 50 ms of the UI thread's last
+// reading (the previous click's handler) would read as "up" there. The gap
+// lets that answer expire.
+void buttonDown()
+{
+    Sleep(60);
+    sendMouse(MOUSEEVENTF_LEFTDOWN);
+    Sleep(10);
+}
+
+void buttonUp() { sendMouse(MOUSEEVENTF_LEFTUP); Sleep(10); }
+
+void click(POINT p)
+{
+    moveTo(p);
+    const int before = pressesHandled;
+    buttonDown();
+    waitFor([&] { return pressesHandled > before; });
+    buttonUp();
+}
+
+void key(WORD virtualKey)
+{
+    INPUT in[2] = {};
+    in[0].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = virtualKey;
+    in[1] = in[0];
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof in[0]);
+    Sleep(10);
+}
+
+void typeText(const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        SHORT scan = VkKeyScanA(*c);
+        bool shift = (scan >> 8) & 1;
+        if (shift) {
+            INPUT down = {};
+            down.type = INPUT_KEYBOARD;
+            down.ki.wVk = VK_SHIFT;
+            SendInput(1, &down, sizeof down);
+        }
+        key(static_cast<WORD>(scan & 0xff));
+        if (shift) {
+            INPUT up = {};
+            up.type = INPUT_KEYBOARD;
+            up.ki.wVk = VK_SHIFT;
+            up.ki.dwFlags = KEYEVENTF_KEYUP;
+            SendInput(1, &up, sizeof up);
+        }
+    }
+}
+
+} // namespace input
+
+void runInput(EditorSession& session, const std::function<void()>& script)
+{
+    SetForegroundWindow(session.parent);
+    std::atomic<bool> finished(false);
+    std::thread worker([&] {
+        script();
+        finished = true;
+    });
+    session.pumpUntil([&] { return finished.load(); });
+    worker.join();
+    for (int i = 0; i < 5; ++i) {
+        session.idle();
+        Sleep(5);
+    }
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (done())
+            return true;
+        Sleep(5);
+    }
+    return done();
+}
+
+std::vector<RequestCall> requestsOf(const TestHost& host, int32_t code)
+{
+    std::vector<RequestCall> out;
+    for (const RequestCall& call : host.calls())
+        if (call.code == code)
+            out.push_back(call);
+    return out;
+}

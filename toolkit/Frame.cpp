@@ -1,0 +1,380 @@
+#include "toolkit/Frame.h"
+
+#include "editor/GuiEditor.h"
+#include "host/ExtendedEffect.h"
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
+
+#include <new>
+
+#include <ole2.h>
+
+namespace {
+
+// A canvas on the frame window's own device context for drawing outside a
+// paint message; the canvas puts back its objects before the context goes.
+class WindowCanvas {
+public:
+    WindowCanvas(Frame* frame, HWND window)
+        : window(window),
+          dc(window ? GetDC(window) : nullptr),
+          canvas(new (std::nothrow) Canvas(frame, dc, window))
+    {
+    }
+    ~WindowCanvas()
+    {
+        delete canvas;
+        if (dc)
+            ReleaseDC(window, dc);
+    }
+    WindowCanvas(const WindowCanvas&) = delete;
+    WindowCanvas& operator=(const WindowCanvas&) = delete;
+
+    bool usable() const { return dc && canvas; }
+    Canvas* get() { return canvas; }
+
+private:
+    HWND window;
+    HDC dc;
+    Canvas* canvas;   // owned
+};
+
+}  // namespace
+
+Frame::Frame(const Rect& bounds, HWND parentWindow, GuiEditor* editor)
+    : Widget(bounds),
+      editor_(editor),
+      parentWindow(parentWindow),
+      backdrop(nullptr),
+      childCount_(0),
+      childCapacity(0),
+      children(nullptr),
+      modalChild(nullptr),
+      focusChild(nullptr),
+      awaitingFirstPaint(true),
+      isOpen(true),
+      dropRegistered(false),
+      window_(nullptr),
+      savedCursor(nullptr),
+      cursorSaved(false),
+      oleReady(false)
+{
+    oleReady = SUCCEEDED(OleInitialize(nullptr));
+    createNativeWindow(parentWindow);
+}
+
+Frame::~Frame()
+{
+    showCursor(CursorDefault);
+    enableDropTarget(false);
+    removeAllChildren(true);
+    setBackdrop(nullptr);
+    if (oleReady)
+        OleUninitialize();
+    if (window_) {
+        releaseNativeWindow();
+        window_ = nullptr;
+    }
+}
+
+// -- Painting -------------------------------------------------------------
+
+void Frame::paint(Canvas* canvas)
+{
+    awaitingFirstPaint = false;
+    if (backdrop)
+        backdrop->blit(canvas, Rect(0, 0, backdrop->width(), backdrop->height()), Point(0, 0));
+    for (int i = 0; i < childCount_; ++i)
+        children[i]->paint(canvas);
+    if (modalChild)
+        modalChild->paint(canvas);
+}
+
+void Frame::paintArea(Canvas* canvas, const Rect& area)
+{
+    awaitingFirstPaint = false;
+    if (backdrop)
+        backdrop->blit(canvas, area, Point(area.left, area.top));
+    for (int i = 0; i < childCount_; ++i) {
+        if (children[i]->overlaps(area))
+            children[i]->paintArea(canvas, area);
+    }
+    if (modalChild && modalChild->overlaps(area))
+        modalChild->paint(canvas);
+}
+
+void Frame::refresh(Canvas* canvas)
+{
+    if (!isOpen)
+        return;
+    if (modalChild) {
+        modalChild->refresh(canvas);
+    } else if (needsRepaint()) {
+        paint(canvas);
+        markRepaint(false);
+    } else {
+        for (int i = 0; i < childCount_; ++i)
+            children[i]->refresh(canvas);
+    }
+}
+
+void Frame::idleRefresh()
+{
+    if (!isOpen || awaitingFirstPaint || !anyNeedsRepaint())
+        return;
+    WindowCanvas canvas(this, window_);
+    if (canvas.usable())
+        refresh(canvas.get());
+}
+
+bool Frame::anyNeedsRepaint()
+{
+    if (modalChild || needsRepaint())
+        return true;
+    for (int i = 0; i < childCount_; ++i) {
+        if (children[i]->needsRepaint())
+            return true;
+    }
+    return false;
+}
+
+void Frame::repaintNow(Widget* view)
+{
+    WindowCanvas canvas(this, window_);
+    if (!canvas.usable())
+        return;
+    if (view && hasChild(view))
+        view->paint(canvas.get());
+    else
+        paint(canvas.get());
+}
+
+// -- Input ----------------------------------------------------------------
+
+void Frame::onButtonDown(Canvas* canvas, const Point& where)
+{
+    if (focusChild) {
+        Widget* ending = focusChild;
+        focusChild = nullptr;
+        ending->focusLost(nullptr);
+    }
+    if (modalChild) {
+        if (modalChild->contains(where))
+            modalChild->onButtonDown(canvas, where);
+        return;
+    }
+    for (int i = childCount_ - 1; i >= 0; --i) {
+        Widget* child = children[i];
+        if (child->acceptsMouse() && child->contains(where)) {
+            child->onButtonDown(canvas, where);
+            return;
+        }
+    }
+}
+
+bool Frame::acceptDrop(void** data, long size, DropType type, const Point& where)
+{
+    if (modalChild || focusChild)
+        return false;
+    for (int i = childCount_ - 1; i >= 0; --i) {
+        Widget* child = children[i];
+        if (child->acceptsMouse() && child->getBounds().contains(where.x, where.y) &&
+            child->acceptDrop(data, size, type, where))
+            return true;
+    }
+    return false;
+}
+
+bool Frame::onScroll(Canvas* canvas, const Point&, float distance)
+{
+    Widget* child = childUnderMouse();
+    if (!child)
+        return false;
+    Point position;
+    mousePosition(position);
+    if (canvas)
+        return child->onScroll(canvas, position, distance);
+    // Without a window the canvas has no device context and draws nothing.
+    WindowCanvas temporary(this, window_);
+    if (!temporary.get())
+        return false;
+    return child->onScroll(temporary.get(), position, distance);
+}
+
+Widget* Frame::childUnderMouse()
+{
+    Point where;
+    mousePosition(where);
+    for (int i = childCount_ - 1; i >= 0; --i) {
+        if (children[i]->getBounds().contains(where.x, where.y))
+            return children[i];
+    }
+    return nullptr;
+}
+
+bool Frame::mousePosition(Point& out)
+{
+    POINT p = {0, 0};
+    GetCursorPos(&p);
+    RECT r;
+    if (window_ && GetWindowRect(window_, &r)) {
+        p.x -= r.left;
+        p.y -= r.top;
+    }
+    out = Point(p.x, p.y);
+    return true;
+}
+
+// -- Children -------------------------------------------------------------
+
+bool Frame::addChild(Widget* child)
+{
+    if (childCount_ == childCapacity) {
+        // The new array is filled before the old one goes, so a failed
+        // allocation leaves every child where it was.
+        const int grown = childCapacity + 10;
+        Widget** bigger = new (std::nothrow) Widget*[grown];
+        if (!bigger)
+            return false;
+        for (int i = 0; i < childCount_; ++i)
+            bigger[i] = children[i];
+        delete[] children;
+        children = bigger;
+        childCapacity = grown;
+    }
+    children[childCount_++] = child;
+    child->setOwnerFrame(this);
+    child->onAttach(this);
+    return true;
+}
+
+bool Frame::removeChild(Widget* child, const bool& releaseIt)
+{
+    for (int i = 0; i < childCount_; ++i) {
+        if (children[i] != child)
+            continue;
+        for (int j = i; j + 1 < childCount_; ++j)
+            children[j] = children[j + 1];
+        --childCount_;
+        if (releaseIt)
+            forgetReleased(child);
+        child->onDetach(this);
+        if (releaseIt)
+            child->release();
+        break;
+    }
+    return true;
+}
+
+bool Frame::removeAllChildren(const bool& releaseIt)
+{
+    if (focusChild) {
+        Widget* ending = focusChild;
+        focusChild = nullptr;
+        ending->focusLost(nullptr);
+    }
+    if (children) {
+        // Detach from a list that is already empty, so a child's destructor
+        // that reaches back into the frame finds no freed entries.
+        Widget** list = children;
+        const int count = childCount_;
+        children = nullptr;
+        childCount_ = 0;
+        childCapacity = 0;
+        for (int i = 0; i < count; ++i) {
+            if (releaseIt)
+                forgetReleased(list[i]);
+            list[i]->onDetach(this);
+            if (releaseIt)
+                list[i]->release();
+        }
+        delete[] list;
+    }
+    return true;
+}
+
+void Frame::forgetReleased(Widget* child)
+{
+    // A child let go with a release may be destroyed by it; the frame must
+    // not keep calling it as its focus or modal child afterwards.
+    if (focusChild == child) {
+        focusChild = nullptr;
+        child->focusLost(nullptr);
+    }
+    if (modalChild == child)
+        modalChild = nullptr;
+}
+
+bool Frame::hasChild(Widget* child)
+{
+    for (int i = 0; i < childCount_; ++i) {
+        if (children[i] == child)
+            return true;
+    }
+    return false;
+}
+
+int Frame::childCount() { return childCount_; }
+
+Widget* Frame::childAt(int index)
+{
+    if (index < 0 || index >= childCount_)
+        return nullptr;
+    return children[index];
+}
+
+void Frame::setBackdrop(Bitmap* bitmap)
+{
+    // Retain first: handing in the backdrop already held must not free it.
+    if (bitmap)
+        bitmap->retain();
+    if (backdrop)
+        backdrop->release();
+    backdrop = bitmap;
+}
+
+bool Frame::setModalChild(Widget* widget)
+{
+    if (modalChild && widget)
+        return false;
+    if (modalChild)
+        modalChild->onDetach(this);
+    modalChild = widget;
+    if (widget)
+        widget->onAttach(this);
+    return true;
+}
+
+void Frame::setFocusChild(Widget* widget)
+{
+    Widget* previous = focusChild;
+    focusChild = widget;
+    if (previous)
+        previous->focusLost(nullptr);
+}
+
+// -- The way back to the editor -------------------------------------------
+
+GuiEditor* Frame::editor() { return editor_; }
+
+void Frame::pacedIdle()
+{
+    if (editor_)
+        editor_->pacedIdle();
+}
+
+uint32_t Frame::ticks() { return editor_ ? GuiEditor::tickCount() : 0; }
+
+int Frame::knobMode() { return ::knobMode; }
+
+void Frame::beginParamEdit(int index)
+{
+    if (editor_ && editor_->owner())
+        editor_->owner()->askBeginEdit(index);
+}
+
+void Frame::endParamEdit(int index)
+{
+    if (editor_ && editor_->owner())
+        editor_->owner()->askEndEdit(index);
+}

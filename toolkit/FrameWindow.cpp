@@ -1,0 +1,170 @@
+// The native side of Frame: the window class every frame of the library
+// shares, each frame's child window, its window procedure and the cursors.
+#include "toolkit/Frame.h"
+
+#include "host/ModuleInstance.h"
+#include "toolkit/Canvas.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// Frames that have created a window. All editors of the library open and
+// close on the host's one UI thread, so a plain count will do.
+int classUses = 0;
+
+void useWindowClass()
+{
+    if (classUses++ > 0)
+        return;
+    char name[32];
+    Frame::windowClassName(name, sizeof name);
+    WNDCLASSA wc = {};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = Frame::frameWindowProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = moduleInstance;
+    wc.hIcon = nullptr;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+}
+
+void dropWindowClass()
+{
+    if (classUses <= 0 || --classUses > 0)
+        return;
+    char name[32];
+    Frame::windowClassName(name, sizeof name);
+    UnregisterClassA(name, moduleInstance);
+}
+
+Frame* frameOf(HWND window)
+{
+    return reinterpret_cast<Frame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+}  // namespace
+
+void Frame::windowClassName(char* name, size_t capacity)
+{
+    // The class name is part of what hosts and tools see: eight hex digits of
+    // the module handle, even where a handle is wider than 32 bits.
+    const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(moduleInstance));
+    std::snprintf(name, capacity, "Plugin%08x", static_cast<unsigned>(handle));
+}
+
+bool Frame::createNativeWindow(HWND parent)
+{
+    if (!parent)
+        return false;
+    useWindowClass();
+    char name[32];
+    windowClassName(name, sizeof name);
+    window_ = CreateWindowExA(0, name, "Window", WS_CHILD | WS_VISIBLE, 0, 0, bounds.width(),
+                              bounds.height(), parent, nullptr, moduleInstance, nullptr);
+    if (!window_) {
+        // A frame without a window counts no use, so the class still goes
+        // when the last frame that has one closes.
+        dropWindowClass();
+        return false;
+    }
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    enableDropTarget(true);
+    return true;
+}
+
+void Frame::releaseNativeWindow()
+{
+    // The host may have destroyed our window with its own; then the handle is
+    // stale and may even name someone else's window by now.
+    if (IsWindow(window_) && frameOf(window_) == this) {
+        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+    dropWindowClass();
+}
+
+void Frame::showCursor(CursorType type)
+{
+    if (!cursorSaved) {
+        savedCursor = GetCursor();
+        cursorSaved = true;
+    }
+    LPCSTR id = nullptr;
+    switch (type) {
+    case CursorDefault:
+        SetCursor(savedCursor);
+        return;
+    case CursorWait: id = reinterpret_cast<LPCSTR>(IDC_WAIT); break;
+    case CursorResizeHorizontal: id = reinterpret_cast<LPCSTR>(IDC_SIZEWE); break;
+    case CursorResizeVertical: id = reinterpret_cast<LPCSTR>(IDC_SIZENS); break;
+    case CursorMove: id = reinterpret_cast<LPCSTR>(IDC_SIZEALL); break;
+    case CursorResizeNESW: id = reinterpret_cast<LPCSTR>(IDC_SIZENESW); break;
+    case CursorResizeNWSE: id = reinterpret_cast<LPCSTR>(IDC_SIZENWSE); break;
+    default: return;
+    }
+    SetCursor(LoadCursorA(nullptr, id));
+}
+
+LRESULT CALLBACK Frame::frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Null during CreateWindowExA and once the frame's destructor has let go.
+    Frame* frame = frameOf(window);
+    if (!frame)
+        return DefWindowProcA(window, message, wParam, lParam);
+
+    switch (message) {
+    case WM_PAINT: {
+        if (!GetUpdateRect(window, nullptr, FALSE))
+            break;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        if (dc) {
+            Canvas canvas(frame, dc, window);
+            frame->paintArea(&canvas, Rect(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right,
+                                           ps.rcPaint.bottom));
+        }
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        // Unsigned halves: a position is never negative here. The widget asks
+        // readButtonState which button it was.
+        const Point where(static_cast<int32_t>(lParam & 0xFFFF),
+                          static_cast<int32_t>((lParam >> 16) & 0xFFFF));
+        HDC dc = GetDC(window);
+        {
+            Canvas canvas(frame, dc, window);
+            frame->onButtonDown(&canvas, where);
+        }
+        if (dc)
+            ReleaseDC(window, dc);
+        return 0;
+    }
+    case WM_CTLCOLOREDIT: {
+        Widget* focus = frame->getFocusChild();
+        if (!focus)
+            break;
+        HBRUSH brush = focus->editColors(reinterpret_cast<HDC>(wParam));
+        if (!brush)
+            break;
+        return reinterpret_cast<LRESULT>(brush);
+    }
+    case WM_DESTROY:
+        // The host closed its window before closing the editor: no more idle
+        // painting into a window that is going away.
+        frame->isOpen = false;
+        frame->parentWindow = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

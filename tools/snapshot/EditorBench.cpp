@@ -1,0 +1,125 @@
+// gyre-editor-bench: how long opening the editor takes (open, first paint,
+// first idle) and how long one step of a knob drag costs (the knob's repaint
+// alone, and the whole step: value, listener, texts, preview, idle repaint).
+// Prints medians in microseconds. Run under Wine with a display.
+#include "controls/BufferedFilmstripKnob.h"
+#include "editor/ModulatorEditor.h"
+#include "effect/ModulatorEffect.h"
+#include "effect/Parameters.h"
+#include "host/ModuleInstance.h"
+#include "toolkit/Frame.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+intptr_t hostCallback(EffectRecord*, int32_t code, int32_t, intptr_t, void*, float)
+{
+    return code == 1 ? 2400 : 0;
+}
+
+LRESULT CALLBACK parentProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+void pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+double now()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main()
+{
+    moduleInstance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = parentProc;
+    wc.hInstance = moduleInstance;
+    wc.lpszClassName = "GyreBenchParent";
+    RegisterClassA(&wc);
+    HWND parent = CreateWindowExA(0, wc.lpszClassName, "Gyre bench",
+                                  WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 340, 260,
+                                  nullptr, nullptr, moduleInstance, nullptr);
+    pump();
+
+    ModulatorEffect effect(hostCallback);
+    ModulatorEditor* editor = static_cast<ModulatorEditor*>(effect.editor());
+
+    const int kOpens = 30;
+    std::vector<double> opens;
+    for (int i = 0; i < kOpens; ++i) {
+        const double t0 = now();
+        editor->openWindow(parent);
+        UpdateWindow(editor->getFrame()->window());   // the first paint
+        editor->onIdle();
+        opens.push_back(now() - t0);
+        editor->closeWindow();
+        pump();
+    }
+
+    editor->openWindow(parent);
+    UpdateWindow(editor->getFrame()->window());
+    pump();
+    editor->onIdle();
+    Frame* frame = editor->getFrame();
+    BufferedFilmstripKnob* knob = dynamic_cast<BufferedFilmstripKnob*>(frame->childAt(6));
+
+    const int kSteps = 400;
+    std::vector<double> knobOnly;
+    std::vector<double> dragSteps;
+    for (int i = 0; i < kSteps; ++i) {
+        const float v = static_cast<float>(i % 63) / 62.0f;
+        knob->setValue(v);
+        const double t0 = now();
+        frame->repaintNow(knob);
+        knobOnly.push_back(now() - t0);
+        knob->setDrawnValue(v);
+    }
+    for (int i = 0; i < kSteps; ++i) {
+        const float v = static_cast<float>((i * 7) % 63) / 62.0f;
+        const double t0 = now();
+        knob->setValue(v);
+        editor->onValueChange(nullptr, knob);   // what the drag loop's listener call does
+        editor->onIdle();                       // the paced idle's repaint
+        dragSteps.push_back(now() - t0);
+    }
+    editor->closeWindow();
+    DestroyWindow(parent);
+    pump();
+
+    std::printf("editor open (build, first paint, first idle): median %.0f us over %d\n",
+                median(opens), kOpens);
+    std::printf("knob repaint alone:                           median %.0f us over %d\n",
+                median(knobOnly), kSteps);
+    std::printf("drag step (value, listener, texts, preview, idle repaint): median %.0f us "
+                "over %d\n",
+                median(dragSteps), kSteps);
+    return 0;
+}
