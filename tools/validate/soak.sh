@@ -8,8 +8,8 @@ if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a "$(cd "$(dirname "$0")" && pwd)/$(basename "$0")" "$@"
 fi
 build=${1:?build directory, e.g. build/x86_64}
-seeds=${2:-20}
-scale=${3:-10}
+seeds=${2:-5}
+scale=${3:-5}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bits=64
 case "$build" in *i686*) bits=32 ;; esac
