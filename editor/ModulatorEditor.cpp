@@ -106,6 +106,10 @@ ModulatorEditor::ModulatorEditor(ModulatorEffect* effect)
 
 ModulatorEditor::~ModulatorEditor()
 {
+    // A host may close the effect without closing the editor first. The
+    // frame and its window must not outlive the editor they call back.
+    if (frame)
+        closeWindow();
     for (float* table : previewTables)
         delete[] table;
 }

@@ -47,7 +47,7 @@ enum EditorTag : int32_t {
 class ModulatorEditor : public GuiEditor, public ValueListener {
 public:
     explicit ModulatorEditor(ModulatorEffect* effect);
-    ~ModulatorEditor() override;   // frees the preview tables; does not close the window
+    ~ModulatorEditor() override;   // closes a window still open, frees the preview tables
 
     // EditorBase
     int32_t openWindow(void* parentWindow) override;
