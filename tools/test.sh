@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The test command: sets up what is missing, builds the three builds and runs
-# every test, the Windows ones under Wine on a virtual display.
+# The test command: sets up what is missing, builds the three builds (and the
+# fuzzing build of the core) and runs every test, the Windows ones under Wine
+# on a virtual display, the fuzzer for a bounded time.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
 "$here/tools/setup.sh" || exit 1
-"$here/tools/build.sh" x86_64 i686 native || exit 1
+"$here/tools/build.sh" x86_64 i686 native fuzz || exit 1
 
 export WINEPREFIX=$here/build/wineprefix
 export WINEDEBUG=-all
@@ -28,8 +29,6 @@ else
     echo "== i686: this machine cannot execute 32-bit code; running the checks that need no Wine"
     run ctest --test-dir build/i686 --output-on-failure -L static
 fi
-if [ -x "$here/tools/fuzz.sh" ]; then
-    run "$here/tools/fuzz.sh"
-fi
+run ctest --test-dir build/fuzz --output-on-failure
 
 exit $status
