@@ -50,6 +50,8 @@ bool sameFormat(const FORMATETC* f, CLIPFORMAT format)
 
 }  // namespace
 
+TestWindow* SharedParentWindow::window = nullptr;
+
 // -- TestDataObject -----------------------------------------------------------
 
 TestDataObject::TestDataObject()

@@ -4,7 +4,10 @@
 // and a widget that records what the frame offers it.
 #pragma once
 
+#include "tests/support/GuiTestSupport.h"
 #include "toolkit/Widget.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
@@ -108,4 +111,25 @@ public:
     Point where;
     std::vector<std::string> names;   // DropFiles
     std::string text;                 // DropText, up to its first zero
+};
+
+// A visible parent window shared by every suite of the program: Wine takes
+// seconds to destroy a top-level window when no window manager answers.
+class SharedParentWindow : public ::testing::Test {
+public:
+    // Called by main once the tests have run.
+    static void destroyWindow()
+    {
+        delete window;
+        window = nullptr;
+    }
+
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!window)
+            window = new TestWindow(200, 150);
+    }
+
+    static TestWindow* window;
 };

@@ -16,22 +16,6 @@
 
 namespace {
 
-// A visible parent window shared by a suite: Wine takes seconds to destroy a
-// top-level window when no window manager answers.
-class SharedParentWindow : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { window = new TestWindow(200, 150); }
-    static void TearDownTestSuite()
-    {
-        delete window;
-        window = nullptr;
-    }
-
-    static TestWindow* window;
-};
-
-TestWindow* SharedParentWindow::window = nullptr;
-
 using DropTargetRegistration = SharedParentWindow;
 
 // A frame with one recording widget; drops are aimed at the widget's middle

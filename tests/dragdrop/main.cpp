@@ -1,3 +1,4 @@
+#include "DragFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     OleInitialize(nullptr);
     ::testing::InitGoogleTest(&argc, argv);
     const int failed = RUN_ALL_TESTS();
+    SharedParentWindow::destroyWindow();
     OleUninitialize();
     return failed;
 }
