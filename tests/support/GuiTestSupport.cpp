@@ -37,13 +37,15 @@ TestWindow::TestWindow(int width, int height, int x, int y) : window(nullptr)
 {
     registerTestWindowClass();
     window = CreateWindowExA(WS_EX_TOPMOST, kTestWindowClass, "Gyre test",
-                             WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height,
-                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+                             WS_POPUP | WS_CLIPCHILDREN, x, y, width, height, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
     if (!window)
         return;
-    ShowWindow(window, SW_SHOW);
+    // Shown first and made foreground afterwards: Wine then leaves the window
+    // to itself instead of handing it to the (absent) window manager, whose
+    // answer it would wait two seconds for when the window is destroyed.
+    ShowWindow(window, SW_SHOWNOACTIVATE);
     SetForegroundWindow(window);
-    SetActiveWindow(window);
     UpdateWindow(window);
     pumpMessages();
 }
@@ -200,7 +202,25 @@ bool writeBmp(const PixelImage& image, const char* path)
 long gdiObjectCount()
 {
     const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    return count ? static_cast<long>(count) : -1;
+    if (count)
+        return static_cast<long>(count);
+    // Wine answers 0. Its handle table has a fixed size, so fill the free
+    // slots with brushes, count them, and give them back: what did not fit
+    // is in use.
+    const size_t kLimit = 1u << 20;
+    std::vector<HBRUSH> probes;
+    probes.reserve(70000);
+    while (probes.size() < kLimit) {
+        HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+        if (!b)
+            break;
+        probes.push_back(b);
+    }
+    for (HBRUSH b : probes)
+        DeleteObject(b);
+    if (probes.size() >= kLimit)
+        return -1;
+    return static_cast<long>(kLimit - probes.size());
 }
 
 // -- Real input ---------------------------------------------------------------
@@ -238,21 +258,16 @@ void InputScript::moveTo(int x, int y)
 
 namespace {
 
-DWORD buttonFlag(int button, bool up)
-{
-    switch (button) {
-    case MouseRight: return up ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_RIGHTDOWN;
-    case MouseMiddle: return up ? MOUSEEVENTF_MIDDLEUP : MOUSEEVENTF_MIDDLEDOWN;
-    default: return up ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
-    }
-}
-
+// Pressed at the X level: a button Wine learnt of through SendInput is
+// unknown to X, and the motion event of the next pointer warp, arriving a
+// little later, would report it released again.
 void sendButton(int button, bool up)
 {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = buttonFlag(button, up);
-    SendInput(1, &in, sizeof in);
+    const int xButton = button == MouseRight ? 3 : button == MouseMiddle ? 2 : 1;
+    char command[64];
+    std::snprintf(command, sizeof command, "Z:\\usr\\bin\\xdotool %s %d",
+                  up ? "mouseup" : "mousedown", xButton);
+    runUnixProgram(command);
 }
 
 }  // namespace
@@ -267,6 +282,19 @@ void InputScript::release(int button)
 {
     sendButton(button, true);
     pause(10);
+}
+
+bool InputScript::pressUntil(int button, const std::function<bool()>& seen, uint32_t limitMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        press(button);
+        if (waitFor(seen, 1000))
+            return true;
+        release(button);
+        if (GetTickCount() - start > limitMs)
+            return false;
+    }
 }
 
 void InputScript::click(int x, int y, int button)

@@ -90,7 +90,9 @@ private:
 // Writes a 24-bit BMP; false when the file cannot be written.
 bool writeBmp(const PixelImage& image, const char* path);
 
-// GDI objects of this process, or -1 where the platform does not count them.
+// GDI objects in use by this process, up to a constant offset: compare two
+// readings. Where the platform does not count them (Wine), fills the free
+// handle slots to see how many are left; -1 when that finds no limit.
 long gdiObjectCount();
 
 // Real input from a second thread. Start the script, then keep the UI thread
@@ -111,6 +113,10 @@ public:
     void press(int button = MouseLeft);     // MouseLeft, MouseMiddle or MouseRight
     void release(int button = MouseLeft);
     void click(int x, int y, int button = MouseLeft);
+    // Presses and waits until `seen` answers true; a press that went nowhere
+    // (X had not mapped a window just shown) is released and made again.
+    // False when nothing saw a press within `limitMs`.
+    bool pressUntil(int button, const std::function<bool()>& seen, uint32_t limitMs = 5000);
     void key(WORD virtualKey);              // down and up
     void typeText(const char* text);        // printable ASCII
     // Held at the X level so pointer moves do not drop it: "shift", "ctrl", "alt".

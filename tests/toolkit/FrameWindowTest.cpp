@@ -1,0 +1,328 @@
+#include "RecordingWidget.h"
+#include "TestBitmaps.h"
+#include "host/ModuleInstance.h"
+#include "tests/support/GuiTestSupport.h"
+#include "toolkit/Bitmap.h"
+#include "toolkit/Frame.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+std::string className()
+{
+    char name[32] = {};
+    Frame::windowClassName(name, sizeof name);
+    return name;
+}
+
+bool classRegistered()
+{
+    WNDCLASSA info;
+    return GetClassInfoA(moduleInstance, className().c_str(), &info) != 0;
+}
+
+}  // namespace
+
+TEST(FrameWindowClass, NameIsEightLowerCaseHexDigitsOfTheModule)
+{
+    const struct {
+        uintptr_t handle;
+        const char* name;
+    } cases[] = {
+        {0x2A0000, "Plugin002a0000"},       // zero-padded, lower case
+        {0xABCDEF00, "Pluginabcdef00"},
+        {0x0, "Plugin00000000"},
+    };
+    const HINSTANCE kept = moduleInstance;
+    for (const auto& c : cases) {
+        moduleInstance = reinterpret_cast<HINSTANCE>(c.handle);
+        EXPECT_EQ(c.name, className());
+    }
+    moduleInstance = kept;
+}
+
+TEST(FrameWindowClass, FramesShareOneClassAndTheLastCloseUnregistersIt)
+{
+    TestWindow parent(100, 80);
+    ASSERT_FALSE(classRegistered());
+    Frame* first = new Frame(Rect(0, 0, 50, 40), parent.handle(), nullptr);
+    Frame* second = new Frame(Rect(0, 0, 50, 40), parent.handle(), nullptr);
+    ASSERT_NE(nullptr, first->window());
+    ASSERT_NE(nullptr, second->window());
+    char name[32];
+    GetClassNameA(first->window(), name, sizeof name);
+    EXPECT_EQ(className(), name);
+    EXPECT_TRUE(classRegistered());
+    delete first;
+    EXPECT_TRUE(classRegistered());
+    delete second;
+    EXPECT_FALSE(classRegistered());
+}
+
+TEST(FrameWindowClass, WindowlessFrameRegistersNothing)
+{
+    Frame frame(Rect(0, 0, 50, 40), nullptr, nullptr);
+    EXPECT_EQ(nullptr, frame.window());
+    EXPECT_FALSE(frame.createNativeWindow(nullptr));
+    EXPECT_FALSE(classRegistered());
+}
+
+TEST(FrameWindow, ChildWindowCoversTheFrameBounds)
+{
+    TestWindow parent(100, 80);
+    Frame frame(Rect(0, 0, 64, 48), parent.handle(), nullptr);
+    RECT r;
+    GetClientRect(frame.window(), &r);
+    EXPECT_EQ(64, r.right);
+    EXPECT_EQ(48, r.bottom);
+    EXPECT_EQ(parent.handle(), GetParent(frame.window()));
+    EXPECT_TRUE(IsWindowVisible(frame.window()));
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(&frame),
+              GetWindowLongPtrA(frame.window(), GWLP_USERDATA));
+}
+
+TEST(FrameWindowMessages, EveryButtonPressReachesTheWidget)
+{
+    TestWindow parent(100, 80);
+    Frame frame(Rect(0, 0, 100, 80), parent.handle(), nullptr);
+    RecordingWidget* w = new RecordingWidget(Rect(10, 10, 30, 30));
+    Canvas* seen = nullptr;
+    Point origin;
+    w->onPress = [&](Canvas* canvas, const Point&) {
+        seen = canvas;
+        origin = canvas->windowOrigin;
+    };
+    frame.addChild(w);
+    const UINT messages[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    int presses = 0;
+    for (UINT m : messages) {
+        EXPECT_EQ(0, SendMessageA(frame.window(), m, 0, MAKELPARAM(12, 25)));
+        EXPECT_EQ(++presses, w->presses) << "message " << m;
+        EXPECT_EQ(Point(12, 25), w->lastWhere);
+    }
+    ASSERT_NE(nullptr, seen);
+    const POINT topLeft = parent.toScreen(0, 0);
+    EXPECT_EQ(Point(topLeft.x, topLeft.y), origin);
+}
+
+TEST(FrameWindowMessages, PressPositionHalvesAreUnsigned)
+{
+    TestWindow parent(100, 80);
+    Frame frame(Rect(0, 0, 100, 80), parent.handle(), nullptr);
+    RecordingWidget* everywhere = new RecordingWidget(Rect(0, 0, 70000, 70000));
+    frame.addChild(everywhere);
+    SendMessageA(frame.window(), WM_LBUTTONDOWN, 0, static_cast<LPARAM>(0x8001FFFF));
+    ASSERT_EQ(1, everywhere->presses);
+    EXPECT_EQ(Point(65535, 32769), everywhere->lastWhere);
+}
+
+class RealPress : public ::testing::TestWithParam<int> {};
+
+TEST_P(RealPress, ReachesTheWidgetWhicheverButtonWentDown)
+{
+    const int button = GetParam();
+    TestWindow parent(120, 90, 300, 200);
+    Frame frame(Rect(0, 0, 120, 90), parent.handle(), nullptr);
+    RecordingWidget* w = new RecordingWidget(Rect(20, 20, 60, 60));
+    std::atomic<int> buttonsSeen(0);
+    std::atomic<bool> pressed(false);
+    // Like a control's drag loop: poll the buttons until they are up.
+    w->onPress = [&](Canvas* canvas, const Point&) {
+        buttonsSeen = canvas->readButtonState();
+        pressed = true;
+        while (canvas->readButtonState() & button)
+            Sleep(2);
+    };
+    frame.addChild(w);
+    pumpMessages();
+    const POINT at = parent.toScreen(40, 35);
+    InputScript script([&](InputScript& s) {
+        s.moveTo(at.x, at.y);
+        s.pressUntil(button, [&]() { return pressed.load(); });
+        s.release(button);
+    });
+    ASSERT_TRUE(script.runUntilDone());
+    EXPECT_EQ(1, w->presses);
+    EXPECT_EQ(Point(40, 35), w->lastWhere);
+    EXPECT_EQ(button, buttonsSeen & (MouseLeft | MouseMiddle | MouseRight));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, RealPress, ::testing::Values(MouseLeft, MouseRight, MouseMiddle));
+
+TEST(FrameWindowMessages, PaintCopiesOnlyTheUpdateRectangle)
+{
+    TestWindow parent(40, 30);
+    Frame frame(Rect(0, 0, 40, 30), parent.handle(), nullptr);
+    Bitmap* backdrop = new Bitmap(kTestBackdrop);
+    frame.setBackdrop(backdrop);
+    backdrop->release();
+    RecordingWidget* inside = new RecordingWidget(Rect(2, 2, 8, 8));
+    RecordingWidget* outside = new RecordingWidget(Rect(30, 20, 38, 28));
+    frame.addChild(inside);
+    frame.addChild(outside);
+    ValidateRect(frame.window(), nullptr);
+    RECT part = {0, 0, 10, 10};
+    InvalidateRect(frame.window(), &part, FALSE);
+    UpdateWindow(frame.window());
+    EXPECT_EQ(1, inside->areaPaints);
+    EXPECT_EQ(0, outside->areaPaints);
+    const Rect& area = inside->lastArea;
+    EXPECT_EQ(0, area.left);
+    EXPECT_EQ(0, area.top);
+    EXPECT_EQ(10, area.right);
+    EXPECT_EQ(10, area.bottom);
+}
+
+TEST(FrameWindowMessages, PaintWithNothingToUpdatePaintsNothing)
+{
+    TestWindow parent(40, 30);
+    Frame frame(Rect(0, 0, 40, 30), parent.handle(), nullptr);
+    RecordingWidget* w = new RecordingWidget(Rect(0, 0, 40, 30));
+    frame.addChild(w);
+    ValidateRect(frame.window(), nullptr);
+    EXPECT_EQ(DefWindowProcA(frame.window(), WM_PAINT, 0, 0),
+              SendMessageA(frame.window(), WM_PAINT, 0, 0));
+    EXPECT_EQ(0, w->areaPaints);
+    EXPECT_EQ(0, w->paints);
+    w->markRepaint(true);
+    frame.idleRefresh();
+    EXPECT_EQ(0, w->paints) << "still waiting for the first real paint";
+}
+
+TEST(FrameWindowMessages, HostClosingItsWindowFirstClosesTheFrame)
+{
+    TestWindow* parent = new TestWindow(40, 30);
+    Frame* frame = new Frame(Rect(0, 0, 40, 30), parent->handle(), nullptr);
+    RecordingWidget* w = new RecordingWidget(Rect(0, 0, 20, 20));
+    frame->addChild(w);
+    UpdateWindow(frame->window());
+    ASSERT_TRUE(frame->isWindowOpen());
+    ASSERT_EQ(parent->handle(), frame->getParentWindow());
+
+    delete parent;   // destroys the frame's window with it
+    EXPECT_FALSE(frame->isWindowOpen());
+    EXPECT_EQ(nullptr, frame->getParentWindow());
+    const int paints = w->paints;
+    w->markRepaint(true);
+    frame->idleRefresh();
+    EXPECT_EQ(paints, w->paints);
+    frame->refresh(nullptr);
+    EXPECT_EQ(paints, w->paints);
+
+    delete frame;
+    EXPECT_FALSE(classRegistered()) << "its use of the class ends all the same";
+}
+
+namespace {
+
+// A child window of the frame that, while it is destroyed with the frame's
+// window, reads what the frame window's user data holds by then.
+LONG_PTR userDataAtChildDestroy = -1;
+
+LRESULT CALLBACK lateChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        HWND frameWindow = GetParent(window);
+        userDataAtChildDestroy = GetWindowLongPtrA(frameWindow, GWLP_USERDATA);
+        SendMessageA(frameWindow, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+        SendMessageA(frameWindow, WM_CTLCOLOREDIT, 0, 0);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST(FrameWindowMessages, LateMessagesAfterTheFrameLetGoGoToTheDefault)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = lateChildProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "GyreLateChild";
+    RegisterClassA(&wc);
+    TestWindow parent(40, 30);
+    Frame* frame = new Frame(Rect(0, 0, 40, 30), parent.handle(), nullptr);
+    CreateWindowExA(0, "GyreLateChild", "", WS_CHILD, 0, 0, 5, 5, frame->window(), nullptr,
+                    GetModuleHandleA(nullptr), nullptr);
+    delete frame;
+    EXPECT_EQ(0, userDataAtChildDestroy);
+    UnregisterClassA("GyreLateChild", GetModuleHandleA(nullptr));
+}
+
+TEST(FrameWindowMessages, WindowWithoutFrameUsesTheDefaultProcedure)
+{
+    TestWindow parent(40, 30);
+    Frame frame(Rect(0, 0, 40, 30), parent.handle(), nullptr);
+    RecordingWidget* w = new RecordingWidget(Rect(0, 0, 40, 30));
+    frame.addChild(w);
+    SetWindowLongPtrA(frame.window(), GWLP_USERDATA, 0);
+    SendMessageA(frame.window(), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(0, w->presses);
+    SetWindowLongPtrA(frame.window(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&frame));
+    SendMessageA(frame.window(), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(1, w->presses);
+}
+
+TEST(FrameWindowMessages, EditColoursComeFromTheFocusChild)
+{
+    TestWindow parent(40, 30);
+    Frame frame(Rect(0, 0, 40, 30), parent.handle(), nullptr);
+    RecordingWidget* field = new RecordingWidget(Rect(0, 0, 40, 30));
+    frame.addChild(field);
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 30, 12, frame.window(), nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    HDC dc = GetDC(edit);
+    const LRESULT plain = DefWindowProcA(frame.window(), WM_CTLCOLOREDIT,
+                                         reinterpret_cast<WPARAM>(dc),
+                                         reinterpret_cast<LPARAM>(edit));
+    const auto ask = [&]() {
+        return SendMessageA(frame.window(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                            reinterpret_cast<LPARAM>(edit));
+    };
+    EXPECT_EQ(plain, ask()) << "no focus child";
+
+    frame.setFocusChild(field);
+    EXPECT_EQ(plain, ask()) << "a focus child without an edit box";
+
+    HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
+    field->editBrush = brush;
+    EXPECT_EQ(reinterpret_cast<LRESULT>(brush), ask());
+    EXPECT_EQ(RGB(1, 2, 3), GetTextColor(dc));
+    frame.setFocusChild(nullptr);
+    ReleaseDC(edit, dc);
+    DestroyWindow(edit);
+    DeleteObject(brush);
+}
+
+TEST(FrameCursor, UnknownTypeChangesNothingAndDefaultRestoresTheFirst)
+{
+    HCURSOR arrow = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    HCURSOR wait = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT));
+    HCURSOR sizeAll = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_SIZEALL));
+    SetCursor(arrow);
+    {
+        Frame frame(Rect(0, 0, 10, 10), nullptr, nullptr);
+        frame.showCursor(static_cast<CursorType>(7));
+        EXPECT_EQ(arrow, GetCursor());
+        frame.showCursor(CursorWait);
+        EXPECT_EQ(wait, GetCursor());
+        frame.showCursor(static_cast<CursorType>(7));
+        EXPECT_EQ(wait, GetCursor());
+        frame.showCursor(CursorMove);
+        EXPECT_EQ(sizeAll, GetCursor());
+        frame.showCursor(CursorDefault);
+        EXPECT_EQ(arrow, GetCursor());
+        frame.showCursor(CursorWait);
+    }
+    EXPECT_EQ(arrow, GetCursor()) << "a frame's destruction restores the cursor";
+}
+
+TEST(FrameDropTarget, NothingIsRegisteredYet)
+{
+    Frame windowless(Rect(0, 0, 10, 10), nullptr, nullptr);
+    EXPECT_TRUE(windowless.enableDropTarget(false));
+    EXPECT_FALSE(windowless.enableDropTarget(true));
+}
