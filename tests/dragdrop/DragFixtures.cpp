@@ -50,8 +50,6 @@ bool sameFormat(const FORMATETC* f, CLIPFORMAT format)
 
 }  // namespace
 
-TestWindow* SharedParentWindow::window = nullptr;
-
 // -- TestDataObject -----------------------------------------------------------
 
 TestDataObject::TestDataObject()
@@ -178,7 +176,7 @@ HRESULT STDMETHODCALLTYPE TestDataObject::EnumDAdvise(IEnumSTATDATA**)
 // -- TestDropSource -----------------------------------------------------------
 
 TestDropSource::TestDropSource()
-    : dragging(false), lastFeedback(0xFFFFFFFF), feedbackX(0), feedbackY(0), feedbackCalls(0),
+    : dragging(false), ended(false), lastFeedback(0xFFFFFFFF), feedbackX(0), feedbackY(0), feedbackCalls(0),
       refs(1)
 {
 }
@@ -202,10 +200,10 @@ ULONG STDMETHODCALLTYPE TestDropSource::Release() { return --refs; }
 HRESULT STDMETHODCALLTYPE TestDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState)
 {
     dragging = true;
-    if (escapePressed)
-        return DRAGDROP_S_CANCEL;
-    if (!(keyState & MK_LBUTTON))
-        return DRAGDROP_S_DROP;
+    if (escapePressed || !(keyState & MK_LBUTTON)) {
+        ended = true;
+        return escapePressed ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP;
+    }
     return S_OK;
 }
 

@@ -87,6 +87,7 @@ public:
 
     // Read by the input thread while OLE's loop runs on the UI thread.
     std::atomic<bool> dragging;
+    std::atomic<bool> ended;   // QueryContinueDrag has answered drop or cancel
     std::atomic<DWORD> lastFeedback;
     std::atomic<long> feedbackX;   // the cursor when the feedback was given
     std::atomic<long> feedbackY;
@@ -113,23 +114,8 @@ public:
     std::string text;                 // DropText, up to its first zero
 };
 
-// A visible parent window shared by every suite of the program: Wine takes
-// seconds to destroy a top-level window when no window manager answers.
-class SharedParentWindow : public ::testing::Test {
-public:
-    // Called by main once the tests have run.
-    static void destroyWindow()
-    {
-        delete window;
-        window = nullptr;
-    }
-
+// A visible parent window of the test's own, destroyed with the test.
+class ParentWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!window)
-            window = new TestWindow(200, 150);
-    }
-
-    static TestWindow* window;
+    TestWindow window{200, 150};
 };

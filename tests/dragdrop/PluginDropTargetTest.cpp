@@ -16,18 +16,18 @@
 
 namespace {
 
-using DropTargetRegistration = SharedParentWindow;
+using DropTargetRegistration = ParentWindowTest;
 
 // A frame with one recording widget; drops are aimed at the widget's middle
 // by putting the real cursor there.
-class DropOntoFrame : public SharedParentWindow {
+class DropOntoFrame : public ParentWindowTest {
 protected:
     void SetUp() override
     {
-        frame = new Frame(Rect(0, 0, 160, 120), window->handle(), nullptr);
+        frame = new Frame(Rect(0, 0, 160, 120), window.handle(), nullptr);
         recorder = new DropRecorder(Rect(20, 20, 140, 100), true);
         frame->addChild(recorder);   // the frame takes over our reference
-        const POINT p = window->toScreen(80, 60);
+        const POINT p = window.toScreen(80, 60);
         SetCursorPos(p.x, p.y);
         target = new PluginDropTarget(frame);
         target->AddRef();
@@ -191,7 +191,7 @@ TEST(DropTargetInterfaces, LastReleaseDestroysAndAnswersTheCount)
 TEST_F(DropTargetRegistration, FrameWindowRegistersOneTargetAndRevokeDestroysIt)
 {
     const int before = PluginDropTarget::liveCount();
-    Frame* frame = new Frame(Rect(0, 0, 160, 120), window->handle(), nullptr);
+    Frame* frame = new Frame(Rect(0, 0, 160, 120), window.handle(), nullptr);
     EXPECT_EQ(before + 1, PluginDropTarget::liveCount());
     // Registered: OLE refuses a second target for the same window.
     PluginDropTarget* second = new PluginDropTarget(nullptr);
@@ -212,7 +212,7 @@ TEST_F(DropTargetRegistration, FrameWindowRegistersOneTargetAndRevokeDestroysIt)
 
 TEST_F(DropTargetRegistration, SecondSwitchOnLeaksNoTarget)
 {
-    Frame* frame = new Frame(Rect(0, 0, 160, 120), window->handle(), nullptr);
+    Frame* frame = new Frame(Rect(0, 0, 160, 120), window.handle(), nullptr);
     const int registered = PluginDropTarget::liveCount();
     // OLE refuses a second registration; the target made for it must go.
     EXPECT_FALSE(frame->enableDropTarget(true));
@@ -230,7 +230,7 @@ TEST_F(DropTargetRegistration, WindowlessFrameRegistersNothing)
     EXPECT_EQ(before, PluginDropTarget::liveCount());
 }
 
-TEST(DropTargetRegistrationAlone, HostClosingItsWindowFirstStillFreesTheTarget)
+TEST(DropTargetHostWindow, ClosingItFirstStillFreesTheTarget)
 {
     auto* host = new TestWindow(200, 150);
     const int before = PluginDropTarget::liveCount();

@@ -1,4 +1,3 @@
-#include "DragFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@ int main(int argc, char** argv)
     OleInitialize(nullptr);
     ::testing::InitGoogleTest(&argc, argv);
     const int failed = RUN_ALL_TESTS();
-    SharedParentWindow::destroyWindow();
     OleUninitialize();
     return failed;
 }
