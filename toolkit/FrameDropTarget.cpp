@@ -2,14 +2,34 @@
 // OLE drop target.
 #include "toolkit/Frame.h"
 
-// FIXME: no drop target exists yet, so nothing is registered: switching on
-// answers false (nothing was done) and switching off, with nothing
-// registered, has nothing to undo.
+#include "toolkit/PluginDropTarget.h"
+
+#include <new>
+
+#include <ole2.h>
+
 bool Frame::enableDropTarget(bool on)
 {
     if (!dropRegistered && !on)
         return true;
     if (!window_)
         return false;
-    return false;
+    if (on) {
+        PluginDropTarget* target = new (std::nothrow) PluginDropTarget(this);
+        if (!target)
+            return false;
+        // Held across the call: OLE takes its own reference when it
+        // registers, and when it refuses (a window already registered), our
+        // release is the last one and destroys the target.
+        target->AddRef();
+        const HRESULT registered = RegisterDragDrop(window_, target);
+        target->Release();
+        if (FAILED(registered))
+            return false;
+    } else {
+        // OLE's release is the target's last.
+        RevokeDragDrop(window_);
+    }
+    dropRegistered = on;
+    return true;
 }

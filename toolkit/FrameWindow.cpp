@@ -162,6 +162,9 @@ LRESULT CALLBACK Frame::frameWindowProc(HWND window, UINT message, WPARAM wParam
         // painting into a window that is going away.
         frame->isOpen = false;
         frame->parentWindow = nullptr;
+        // Revoked while the window still exists: afterwards RevokeDragDrop
+        // no longer finds it, and OLE would keep the target for good.
+        frame->enableDropTarget(false);
         break;
     default:
         break;
