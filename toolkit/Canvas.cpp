@@ -42,20 +42,28 @@ Canvas::~Canvas()
 {
     // Our objects must be out of the device context before they are deleted,
     // or the caller would release a DC that still holds them.
-    if (dc) {
-        if (savedBrush)
-            SelectObject(dc, savedBrush);
-        if (savedPen)
-            SelectObject(dc, savedPen);
-        if (savedFont)
-            SelectObject(dc, savedFont);
-    }
+    putBackSelections();
     if (brush)
         DeleteObject(brush);
     if (pen)
         DeleteObject(pen);
     if (font)
         DeleteObject(font);
+}
+
+void Canvas::putBackSelections()
+{
+    if (!dc)
+        return;
+    if (savedBrush)
+        SelectObject(dc, savedBrush);
+    if (savedPen)
+        SelectObject(dc, savedPen);
+    if (savedFont)
+        SelectObject(dc, savedFont);
+    savedBrush = nullptr;
+    savedPen = nullptr;
+    savedFont = nullptr;
 }
 
 void Canvas::setPenPosition(const Point& p)

@@ -39,6 +39,8 @@ public:
 
 protected:
     void remakePen();
+    // Selects back what the device context held when the canvas was made.
+    void putBackSelections();
 
     HDC dc;
     HWND window;   // an OffscreenCanvas keeps its memory bitmap here

@@ -42,13 +42,8 @@ OffscreenCanvas::OffscreenCanvas(Frame* owner, int32_t width, int32_t height, Co
 
 OffscreenCanvas::~OffscreenCanvas()
 {
+    putBackSelections();
     if (dc) {
-        if (savedBrush)
-            SelectObject(dc, savedBrush);
-        if (savedPen)
-            SelectObject(dc, savedPen);
-        if (savedFont)
-            SelectObject(dc, savedFont);
         if (previousBitmap)
             SelectObject(dc, previousBitmap);
         DeleteDC(dc);
@@ -58,9 +53,6 @@ OffscreenCanvas::~OffscreenCanvas()
     // The Canvas part only deletes our pen, brush and font now.
     dc = nullptr;
     window = nullptr;
-    savedBrush = nullptr;
-    savedPen = nullptr;
-    savedFont = nullptr;
 }
 
 void OffscreenCanvas::blitTo(Canvas* target, Rect destination, Point source)
