@@ -2,11 +2,37 @@
 # The test command: sets up what is missing, builds the three builds (and the
 # fuzzing build of the core) and runs every test, the Windows ones under Wine
 # on a virtual display, the fuzzer for a bounded time.
+#
+# The 32-bit suite is not optional. Where 32-bit programs cannot be made to
+# run at all, the command fails; GYRE_SKIP_32BIT=1 turns that into a loud
+# skip for people on such machines (CI never sets it).
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
-"$here/tools/setup.sh" || exit 1
+skip32=no
+"$here/tools/setup.sh"
+case $? in
+    0) ;;
+    3)
+        if [ "${GYRE_SKIP_32BIT:-}" = 1 ]; then
+            skip32=yes
+        else
+            cat >&2 <<'EOF'
+test: 32-bit Windows programs cannot be made to run on this machine (see the
+set-up's messages above), so the 32-bit plug-in, the primary build, would go
+untested. What to do:
+  - run the test command as root (or with sudo), so that the set-up can
+    install qemu-user and register it with binfmt_misc;
+  - on a container without binfmt_misc, run it on the host or in a VM;
+  - to test the rest anyway, knowing the 32-bit suite is skipped:
+        GYRE_SKIP_32BIT=1 tools/test.sh
+EOF
+            exit 1
+        fi
+        ;;
+    *) exit 1 ;;
+esac
 "$here/tools/build.sh" x86_64 i686 native fuzz || exit 1
 
 export WINEPREFIX=$here/build/wineprefix
@@ -23,12 +49,14 @@ run() {
 
 run ctest --test-dir build/native --output-on-failure
 run ctest --test-dir build/x86_64 --output-on-failure
-if "$here/tools/can-run-32bit.sh"; then
-    run ctest --test-dir build/i686 --output-on-failure
-else
-    echo "== i686: this machine cannot execute 32-bit code; running the checks that need no Wine"
+if [ $skip32 = yes ]; then
+    banner="!! i686: SKIPPED, 32-bit programs cannot run here and GYRE_SKIP_32BIT=1 is set; only the checks that need no Wine ran"
+    echo "$banner"
     run ctest --test-dir build/i686 --output-on-failure -L static
+else
+    run ctest --test-dir build/i686 --output-on-failure
 fi
 run ctest --test-dir build/fuzz --output-on-failure
+[ $skip32 = yes ] && echo "$banner"
 
 exit $status
