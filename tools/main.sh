@@ -34,14 +34,28 @@ done
 preset=x86_64
 [ "$bits" = 32 ] && preset=i686
 
+# On a fresh machine the build and the installation of Wine take about as
+# long as each other: once the compiler is in, they run side by side.
+"$here/tools/setup.sh" --main "$bits" --compilers
+mkdir -p "$here/build"
+buildLog=$here/build/main-build.log
+"$here/tools/build.sh" --product "$preset" >"$buildLog" 2>&1 &
+buildPid=$!
 setupStatus=0
 "$here/tools/setup.sh" --main "$bits" || setupStatus=$?
+buildStatus=0
+wait $buildPid || buildStatus=$?
+if [ $buildStatus -ne 0 ]; then
+    cat "$buildLog" >&2
+    echo "main: the build failed" >&2
+    exit 1
+fi
 if [ $setupStatus -ne 0 ]; then
     [ $setupStatus -eq 3 ] &&
         echo "main: 32-bit programs cannot run on this machine; try --arch 64" >&2
     exit 1
 fi
-"$here/tools/build.sh" --product "$preset"
+echo "main: built $preset (log in $buildLog)"
 export WINEPREFIX=$here/build/wineprefix
 export WINEDEBUG=-all
 . "$here/tools/display.sh"

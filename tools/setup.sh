@@ -4,6 +4,9 @@
 #   tools/setup.sh              everything the test command needs
 #   tools/setup.sh --main 64    only what the main command needs for one
 #   tools/setup.sh --main 32    architecture's DLL, renderer and snapshot
+#   tools/setup.sh --main 64 --compilers
+#                               only the packages that building needs, so the
+#                               main command can build while the rest installs
 # Safe to run again: present packages, a working 32-bit handler and a sound
 # prefix are left alone.
 #
@@ -13,25 +16,27 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 arch=all
+compilersOnly=no
 if [ "${1:-}" = --main ]; then
     arch=${2:?--main needs 32 or 64}
+    [ "${3:-}" = --compilers ] && compilersOnly=yes
 fi
 
-# The main command's share: cross compiler, Wine and a display for the
+# The main command's share: one cross compiler, Wine and a display for the
 # snapshot. The bitmaps are committed, so Pillow and ImageMagick wait for
 # the tests.
-packages=(cmake make wine xvfb xauth fonts-liberation)
 case $arch in
-    64) packages+=(g++-mingw-w64-x86-64 wine64) ;;
-    32) packages+=(g++-mingw-w64-i686 wine32:i386) ;;
+    64) compilers=(g++-mingw-w64-x86-64); runtime=(wine64) ;;
+    32) compilers=(g++-mingw-w64-i686); runtime=(wine32:i386) ;;
     all)
-        packages+=(g++ googletest libbenchmark-dev valgrind
-                   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wine32:i386
-                   libxi6:i386 xdotool imagemagick python3-pil
-                   clang libclang-rt-14-dev)
+        compilers=(g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 clang libclang-rt-14-dev
+                   googletest libbenchmark-dev)
+        runtime=(wine64 wine32:i386 libxi6:i386 xdotool imagemagick python3-pil valgrind)
         ;;
     *) echo "setup: --main takes 32 or 64" >&2; exit 1 ;;
 esac
+packages=(cmake make "${compilers[@]}")
+[ $compilersOnly = yes ] || packages+=(wine xvfb xauth fonts-liberation "${runtime[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -51,6 +56,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+[ $compilersOnly = yes ] && exit 0
 
 # 32-bit programs must run before the prefix is made: a prefix made without
 # them lacks its 32-bit system DLLs for good.
