@@ -27,7 +27,7 @@ fi
 # the tests.
 case $arch in
     64) compilers=(g++-mingw-w64-x86-64); runtime=(wine64) ;;
-    32) compilers=(g++-mingw-w64-i686); runtime=(wine32:i386) ;;
+    32) compilers=(g++-mingw-w64-i686); runtime=(wine32:i386 wine64) ;;
     all)
         compilers=(g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 clang libclang-rt-14-dev
                    googletest libbenchmark-dev)

@@ -13,9 +13,18 @@ export WINEDEBUG=-all
 
 make() {
     echo "setup: preparing the Wine prefix in $WINEPREFIX"
+    # A prefix the 32-bit Wine made would run no 64-bit program ever.
+    if [ ! -x /usr/lib/wine/wine64 ]; then
+        echo "setup: the 64-bit Wine (package wine64) is missing" >&2
+        exit 1
+    fi
     mkdir -p "$(dirname "$WINEPREFIX")"
     WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "setup: Wine could not make its prefix in $WINEPREFIX" >&2
+        exit 1
+    fi
 }
 
 [ -f "$WINEPREFIX/system.reg" ] || make
