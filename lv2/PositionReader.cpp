@@ -1,0 +1,90 @@
+#include "lv2/PositionReader.h"
+
+#include <lv2/atom/util.h>
+#include <lv2/time/time.h>
+
+#include <cstring>
+
+namespace {
+
+// The body of a scalar atom, or false when the atom is too short to hold one.
+template <typename T>
+bool scalarBody(const LV2_Atom& atom, T& value)
+{
+    if (atom.size < sizeof(T))
+        return false;
+    std::memcpy(&value, &atom + 1, sizeof(T));
+    return true;
+}
+
+} // namespace
+
+PositionReader::PositionReader(const LV2_URID_Map& map)
+    : atomObject(map.map(map.handle, LV2_ATOM__Object)),
+      atomBlank(map.map(map.handle, LV2_ATOM__Blank)),
+      atomInt(map.map(map.handle, LV2_ATOM__Int)),
+      atomLong(map.map(map.handle, LV2_ATOM__Long)),
+      atomFloat(map.map(map.handle, LV2_ATOM__Float)),
+      atomDouble(map.map(map.handle, LV2_ATOM__Double)),
+      timePosition(map.map(map.handle, LV2_TIME__Position)),
+      timeBeat(map.map(map.handle, LV2_TIME__beat)),
+      timeBar(map.map(map.handle, LV2_TIME__bar)),
+      timeBarBeat(map.map(map.handle, LV2_TIME__barBeat)),
+      timeBeatsPerBar(map.map(map.handle, LV2_TIME__beatsPerBar)),
+      timeBeatUnit(map.map(map.handle, LV2_TIME__beatUnit)),
+      timeBeatsPerMinute(map.map(map.handle, LV2_TIME__beatsPerMinute)),
+      timeSpeed(map.map(map.handle, LV2_TIME__speed))
+{
+}
+
+std::optional<double> PositionReader::number(const LV2_Atom& atom) const
+{
+    if (atom.type == atomInt) {
+        int32_t v;
+        if (scalarBody(atom, v))
+            return v;
+    } else if (atom.type == atomLong) {
+        int64_t v;
+        if (scalarBody(atom, v))
+            return static_cast<double>(v);
+    } else if (atom.type == atomFloat) {
+        float v;
+        if (scalarBody(atom, v))
+            return v;
+    } else if (atom.type == atomDouble) {
+        double v;
+        if (scalarBody(atom, v))
+            return v;
+    }
+    return std::nullopt;
+}
+
+bool PositionReader::read(const LV2_Atom& atom, HostPosition& out) const
+{
+    if ((atom.type != atomObject && atom.type != atomBlank) ||
+        atom.size < sizeof(LV2_Atom_Object_Body))
+        return false;
+    const LV2_Atom_Object* object = reinterpret_cast<const LV2_Atom_Object*>(&atom);
+    if (object->body.otype != timePosition)
+        return false;
+    HostPosition p;
+    LV2_ATOM_OBJECT_FOREACH (object, property) {
+        const std::optional<double> v = number(property->value);
+        if (property->key == timeBeat)
+            p.beat = v;
+        else if (property->key == timeBar)
+            p.bar = v;
+        else if (property->key == timeBarBeat)
+            p.barBeat = v;
+        else if (property->key == timeBeatsPerBar)
+            p.beatsPerBar = v;
+        else if (property->key == timeBeatUnit)
+            p.beatUnit = v;
+        else if (property->key == timeBeatsPerMinute)
+            p.beatsPerMinute = v;
+        else if (property->key == timeSpeed)
+            p.speed = v;
+    }
+    out = p;
+    return true;
+}
