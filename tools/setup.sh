@@ -8,7 +8,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(cmake make g++ googletest libbenchmark-dev valgrind
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
           xvfb xauth xdotool fonts-liberation imagemagick python3-pil
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev
+          # Gyre.lv2: headers, lilv, the LV2 tools and the peers it is timed against
+          lv2-dev lilv-utils liblilv-dev sordi calf-plugins swh-lv2)
 
 missing=()
 for p in "${packages[@]}"; do
