@@ -3,12 +3,14 @@
 # gyre-render under Wine, with the same settings, and compares the float
 # samples bit for bit. lv2apply runs the plug-in one frame at a time, so the
 # DLL is run with blocks of one frame too; it sends no time, so Sync stays off.
-#   lv2apply-vs-dll.sh COMPARE_PROGRAM WORK_DIR WINDOWS_BUILD_DIR
+#   lv2apply-vs-dll.sh COMPARE_PROGRAM WORK_DIR WINDOWS_BUILD_DIR [SANITIZER_RUNTIME]
+# A sanitized bundle needs its sanitizer runtime preloaded into lv2apply.
 # Exits 77 (skipped) when the Windows build or Wine is not there.
 set -euo pipefail
 compare=$1
 work=$2
 windows=$3
+preload=${4:-}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 render=$windows/bin/gyre-render.exe
 if [ ! -f "$render" ] || ! command -v wine >/dev/null; then
@@ -19,6 +21,13 @@ uri=urn:kestrova:gyre
 mkdir -p "$work"
 cd "$work"
 dll() { "$here/tools/wine-run.sh" 64 "$render" --block 1 "$@" >/dev/null; }
+lv2() {
+    if [ -n "$preload" ]; then
+        LD_PRELOAD=$preload ASAN_OPTIONS=detect_leaks=0 lv2apply "$@"
+    else
+        lv2apply "$@"
+    fi
+}
 
 # The input: one second of the renderer's chord with the carrier mixed out.
 dll --seconds 1 --set "Mix Level=0" --out in.wav
@@ -32,7 +41,7 @@ check() {
     shift
     lv2Args=("$@")
     dll --in in.wav "${dllArgs[@]}" --out "dll-$name.wav"
-    lv2apply -i in.wav -o "lv2-$name.wav" "${lv2Args[@]}" "$uri"
+    lv2 -i in.wav -o "lv2-$name.wav" "${lv2Args[@]}" "$uri"
     printf '%s: ' "$name"
     "$compare" "dll-$name.wav" "lv2-$name.wav" || status=1
 }
