@@ -7,14 +7,16 @@
 
 namespace {
 
-// The body of a scalar atom, or false when the atom is too short to hold one.
+// The body of a scalar atom as a number, or nothing when the atom is too
+// short to hold one.
 template <typename T>
-bool scalarBody(const LV2_Atom& atom, T& value)
+std::optional<double> scalarBody(const LV2_Atom& atom)
 {
     if (atom.size < sizeof(T))
-        return false;
+        return std::nullopt;
+    T value;
     std::memcpy(&value, &atom + 1, sizeof(T));
-    return true;
+    return static_cast<double>(value);
 }
 
 } // namespace
@@ -39,23 +41,14 @@ PositionReader::PositionReader(const LV2_URID_Map& map)
 
 std::optional<double> PositionReader::number(const LV2_Atom& atom) const
 {
-    if (atom.type == atomInt) {
-        int32_t v;
-        if (scalarBody(atom, v))
-            return v;
-    } else if (atom.type == atomLong) {
-        int64_t v;
-        if (scalarBody(atom, v))
-            return static_cast<double>(v);
-    } else if (atom.type == atomFloat) {
-        float v;
-        if (scalarBody(atom, v))
-            return v;
-    } else if (atom.type == atomDouble) {
-        double v;
-        if (scalarBody(atom, v))
-            return v;
-    }
+    if (atom.type == atomInt)
+        return scalarBody<int32_t>(atom);
+    if (atom.type == atomLong)
+        return scalarBody<int64_t>(atom);
+    if (atom.type == atomFloat)
+        return scalarBody<float>(atom);
+    if (atom.type == atomDouble)
+        return scalarBody<double>(atom);
     return std::nullopt;
 }
 

@@ -50,15 +50,31 @@ private:
     std::vector<LilvNode*> made;
 };
 
+// The bundle as lilv reads it, beside a new effect opened through its record
+// to ask the same things.
+class Lv2Bundle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(bundle.plugin(), nullptr);
+        record = host.open();
+        ASSERT_NE(record, nullptr);
+    }
+    void TearDown() override
+    {
+        if (record)
+            host.close(record);
+    }
+
+    BundleHost bundle;
+    TestHost host;
+    EffectRecord* record = nullptr;
+};
+
 } // namespace
 
-TEST(Lv2Description, ControlPortsCarryTheEffectsNamesDefaultsAndKinds)
+TEST_F(Lv2Bundle, ControlPortsCarryTheEffectsNamesDefaultsAndKinds)
 {
-    BundleHost bundle;
-    ASSERT_NE(bundle.plugin(), nullptr);
-    TestHost host;
-    EffectRecord* record = host.open();
-    ASSERT_NE(record, nullptr);
     Nodes nodes(bundle.world());
     const LilvPlugin* plugin = bundle.plugin();
     EXPECT_EQ(lilv_plugin_get_num_ports(plugin), kPortCount);
@@ -93,16 +109,10 @@ TEST(Lv2Description, ControlPortsCarryTheEffectsNamesDefaultsAndKinds)
                   info.coefficient);
         lilv_nodes_free(units);
     }
-    host.close(record);
 }
 
-TEST(Lv2Description, WaveShapesAreFiveScalePointsNamedAsTheEffectShowsThem)
+TEST_F(Lv2Bundle, WaveShapesAreFiveScalePointsNamedAsTheEffectShowsThem)
 {
-    BundleHost bundle;
-    ASSERT_NE(bundle.plugin(), nullptr);
-    TestHost host;
-    EffectRecord* record = host.open();
-    ASSERT_NE(record, nullptr);
     const LilvPort* port = lilv_plugin_get_port_by_index(bundle.plugin(), kWaveForm);
     LilvScalePoints* points = lilv_port_get_scale_points(bundle.plugin(), port);
     ASSERT_NE(points, nullptr);
@@ -118,13 +128,10 @@ TEST(Lv2Description, WaveShapesAreFiveScalePointsNamedAsTheEffectShowsThem)
         EXPECT_EQ(v * 4.0f, static_cast<float>(static_cast<int>(v * 4.0f))) << v;
     }
     lilv_scale_points_free(points);
-    host.close(record);
 }
 
-TEST(Lv2Description, TheTimePortIsOptionalAndTakesPositions)
+TEST_F(Lv2Bundle, TheTimePortIsOptionalAndTakesPositions)
 {
-    BundleHost bundle;
-    ASSERT_NE(bundle.plugin(), nullptr);
     Nodes nodes(bundle.world());
     const LilvPort* port = lilv_plugin_get_port_by_index(bundle.plugin(), kPortTime);
     ASSERT_NE(port, nullptr);
@@ -135,13 +142,8 @@ TEST(Lv2Description, TheTimePortIsOptionalAndTakesPositions)
                                        nodes.uri(LV2_CORE__connectionOptional)));
 }
 
-TEST(Lv2Presets, TheNineProgramsWithTheirNamesAndValuesToTheBit)
+TEST_F(Lv2Bundle, PresetsAreTheNineProgramsNamedAndValuedToTheBit)
 {
-    BundleHost bundle;
-    ASSERT_NE(bundle.plugin(), nullptr);
-    TestHost host;
-    EffectRecord* record = host.open();
-    ASSERT_NE(record, nullptr);
     std::vector<PresetValues> presets = bundle.presets();
     ASSERT_EQ(static_cast<int32_t>(presets.size()), record->programCount);
     std::vector<bool> seen(presets.size(), false);
@@ -162,5 +164,4 @@ TEST(Lv2Presets, TheNineProgramsWithTheirNamesAndValuesToTheBit)
                 << kControlPorts[i].symbol;
         }
     }
-    host.close(record);
 }

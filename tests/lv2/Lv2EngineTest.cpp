@@ -92,6 +92,35 @@ HostPosition position(double beat, double beatsPerMinute = 120.0, double speed =
     return p;
 }
 
+// Connects the four audio ports to `a` from frame `offset` on.
+void connectAt(Lv2Instance& lv2, Audio& a, uint32_t offset)
+{
+    lv2.connectAudio(a.inL.data() + offset, a.inR.data() + offset, a.outL.data() + offset,
+                     a.outR.data() + offset);
+}
+
+// The same parameter value through a port and through the record.
+void setBoth(Lv2Instance& lv2, RecordRig& dll, int32_t index, float v)
+{
+    lv2.controls[index] = v;
+    dll.set(index, v);
+}
+
+// Plays all of `a` and `b` in blocks of 256: the bundle with what its time
+// port holds at first and nothing after; the record with a host that rolls
+// on from `start` quarter notes at 120, its transport changed at the start.
+void playRolling(Lv2Instance& lv2, Audio& a, RecordRig& dll, Audio& b, double start)
+{
+    for (uint32_t offset = 0; offset < a.inL.size(); offset += 256) {
+        connectAt(lv2, a, offset);
+        lv2.run(256);
+        lv2.clearEvents();
+        const TransportInfo time =
+            hostTime(start + offset / kRate * 120.0 / 60.0, 120.0, offset == 0);
+        dll.render(b, offset, 256, &time);
+    }
+}
+
 // The scenario of the golden file played through the bundle. Programs are
 // the presets as lilv reads them, kept per program as the DLL keeps its own
 // edits; the host's time goes in as a time:Position at the start of each
@@ -155,6 +184,29 @@ private:
     std::vector<float> scratchL, scratchR;
 };
 
+// A new bundle instance beside a new effect through its record, for one host
+// to play to both.
+class Lv2VersusDll : public ::testing::Test {
+protected:
+    void SetUp() override { restart(); }
+
+    // Both anew, for the next case of a table.
+    void restart()
+    {
+        dll.reset();   // one test host at a time answers the requests
+        lv2 = bundle.instantiate(kRate);
+        ASSERT_NE(lv2, nullptr);
+        dll = std::make_unique<RecordRig>();
+    }
+
+    BundleHost bundle;
+    std::unique_ptr<Lv2Instance> lv2;
+    std::unique_ptr<RecordRig> dll;
+};
+
+class Lv2Ports : public Lv2VersusDll {};
+class Lv2Time : public Lv2VersusDll {};
+
 } // namespace
 
 TEST(Lv2Golden, PlaysTheEngineScenarioBitForBit)
@@ -182,29 +234,23 @@ TEST(Lv2Instantiation, RefusesSampleRatesItCannotUse)
         EXPECT_NE(bundle.instantiate(rate), nullptr) << rate;
 }
 
-TEST(Lv2Instantiation, AHostWithoutFeaturesGetsTheFreeRate)
+TEST_F(Lv2Time, AHostWithoutAUridMapGetsTheFreeRate)
 {
-    BundleHost bundle;
-    std::unique_ptr<Lv2Instance> lv2 = bundle.instantiate(kRate, BundleHost::Features::None);
+    lv2 = bundle.instantiate(kRate, BundleHost::Features::None);
     ASSERT_NE(lv2, nullptr);
-    RecordRig dll;
     Audio a(1024, 7), b(1024, 7);
-    lv2->controls[kSync] = 1.0f;
-    dll.set(kSync, 1.0f);
+    setBoth(*lv2, *dll, kSync, 1.0f);
     // Without a URID map no position can be read, however well formed.
     lv2->addPosition(0, position(10.25));
-    lv2->connectAudio(a.inL.data(), a.inR.data(), a.outL.data(), a.outR.data());
+    connectAt(*lv2, a, 0);
     lv2->run(1024);
-    dll.render(b, 0, 1024, nullptr);
+    dll->render(b, 0, 1024, nullptr);
     EXPECT_TRUE(sameBits(a.outL, b.outL));
     EXPECT_TRUE(sameBits(a.outR, b.outR));
 }
 
-TEST(Lv2Ports, MissingBuffersGetNothingWrittenAndLateOnesPlayFromTheStart)
+TEST_F(Lv2Ports, MissingBuffersGetNothingWrittenAndLateOnesPlayFromTheStart)
 {
-    BundleHost bundle;
-    std::unique_ptr<Lv2Instance> lv2 = bundle.instantiate(kRate);
-    ASSERT_NE(lv2, nullptr);
     Audio a(256, 3);
     lv2->run(64);   // no audio port connected at all
 
@@ -221,11 +267,10 @@ TEST(Lv2Ports, MissingBuffersGetNothingWrittenAndLateOnesPlayFromTheStart)
 
     // The runs without buffers did not move the engine: connected at last,
     // it plays what a DLL host's first block gets.
-    lv2->connectAudio(a.inL.data(), a.inR.data(), a.outL.data(), a.outR.data());
+    connectAt(*lv2, a, 0);
     lv2->run(256);
-    RecordRig dll;
     Audio b(256, 3);
-    dll.render(b, 0, 256, nullptr);
+    dll->render(b, 0, 256, nullptr);
     EXPECT_TRUE(sameBits(a.outL, b.outL));
     EXPECT_TRUE(sameBits(a.outR, b.outR));
 
@@ -234,37 +279,28 @@ TEST(Lv2Ports, MissingBuffersGetNothingWrittenAndLateOnesPlayFromTheStart)
     EXPECT_EQ(a.outL, std::vector<float>(256, 0.0f));
 }
 
-TEST(Lv2Ports, AControlPortConnectedToNullKeepsItsLastValue)
+TEST_F(Lv2Ports, AControlPortConnectedToNullKeepsItsLastValue)
 {
-    BundleHost bundle;
-    std::unique_ptr<Lv2Instance> lv2 = bundle.instantiate(kRate);
-    ASSERT_NE(lv2, nullptr);
-    RecordRig dll;
     Audio a(512, 11), b(512, 11);
-    lv2->controls[kMixLevel] = 0.0f;
-    dll.set(kMixLevel, 0.0f);
-    lv2->connectAudio(a.inL.data(), a.inR.data(), a.outL.data(), a.outR.data());
+    setBoth(*lv2, *dll, kMixLevel, 0.0f);
+    connectAt(*lv2, a, 0);
     lv2->run(256);
     lv2->connect(kFirstControlPort + kMixLevel, nullptr);
     lv2->controls[kMixLevel] = 1.0f;   // no longer connected: not read
-    lv2->connectAudio(a.inL.data() + 256, a.inR.data() + 256, a.outL.data() + 256,
-                      a.outR.data() + 256);
+    connectAt(*lv2, a, 256);
     lv2->run(256);
-    dll.render(b, 0, 256, nullptr);
-    dll.render(b, 256, 256, nullptr);
+    dll->render(b, 0, 256, nullptr);
+    dll->render(b, 256, 256, nullptr);
     EXPECT_TRUE(sameBits(a.outL, b.outL));
 }
 
-TEST(Lv2Ports, ARunOfNoFramesWritesNothingButTakesItsEvents)
+TEST_F(Lv2Ports, ARunOfNoFramesWritesNothingButTakesItsEvents)
 {
-    BundleHost bundle;
-    std::unique_ptr<Lv2Instance> lv2 = bundle.instantiate(kRate);
-    ASSERT_NE(lv2, nullptr);
     Audio a(512, 5);
     a.outL.assign(512, 5.0f);
     a.outR.assign(512, 5.0f);
     lv2->controls[kSync] = 1.0f;
-    lv2->connectAudio(a.inL.data(), a.inR.data(), a.outL.data(), a.outR.data());
+    connectAt(*lv2, a, 0);
     lv2->addPosition(0, position(10.25));
     lv2->run(0);
     EXPECT_EQ(a.outL, std::vector<float>(512, 5.0f));
@@ -272,33 +308,30 @@ TEST(Lv2Ports, ARunOfNoFramesWritesNothingButTakesItsEvents)
 
     lv2->clearEvents();
     lv2->run(512);
-    RecordRig dll;
     Audio b(512, 5);
-    dll.set(kSync, 1.0f);
+    dll->set(kSync, 1.0f);
     const TransportInfo started = hostTime(10.25, 120.0, true);
-    dll.render(b, 0, 512, &started);
+    dll->render(b, 0, 512, &started);
     EXPECT_TRUE(sameBits(a.outL, b.outL));
     EXPECT_TRUE(sameBits(a.outR, b.outR));
 }
 
-TEST(Lv2Ports, InPlaceBuffersGiveTheSameBits)
+TEST_F(Lv2Ports, InPlaceBuffersGiveTheSameBits)
 {
-    BundleHost bundle;
-    std::unique_ptr<Lv2Instance> apart = bundle.instantiate(kRate);
+    Lv2Instance* apart = lv2.get();
     std::unique_ptr<Lv2Instance> inPlace = bundle.instantiate(kRate);
-    ASSERT_TRUE(apart && inPlace);
+    ASSERT_NE(inPlace, nullptr);
     Audio a(1024, 9), b(1024, 9);
-    for (Lv2Instance* lv2 : {apart.get(), inPlace.get()}) {
-        lv2->controls[kMonoStereo] = 1.0f;
-        lv2->controls[kDepth] = 0.8f;
+    for (Lv2Instance* each : {apart, inPlace.get()}) {
+        each->controls[kMonoStereo] = 1.0f;
+        each->controls[kDepth] = 0.8f;
     }
-    apart->connectAudio(a.inL.data(), a.inR.data(), a.outL.data(), a.outR.data());
+    connectAt(*apart, a, 0);
     inPlace->connectAudio(b.inL.data(), b.inR.data(), b.inL.data(), b.inR.data());
     for (int block = 0; block < 2; ++block) {
         apart->run(512);
         inPlace->run(512);
-        apart->connectAudio(a.inL.data() + 512, a.inR.data() + 512, a.outL.data() + 512,
-                            a.outR.data() + 512);
+        connectAt(*apart, a, 512);
         inPlace->connectAudio(b.inL.data() + 512, b.inR.data() + 512, b.inL.data() + 512,
                               b.inR.data() + 512);
     }
@@ -306,36 +339,21 @@ TEST(Lv2Ports, InPlaceBuffersGiveTheSameBits)
     EXPECT_TRUE(sameBits(a.outR, b.inR));
 }
 
-TEST(Lv2Ports, ValuesOutsideTheRangeReachTheEffectAsTheDllsDo)
+TEST_F(Lv2Ports, ValuesOutsideTheRangeReachTheEffectAsTheDllsDo)
 {
     const float hostile[] = {kNaN, kInf, -kInf, -3.0f, 7.0f, 1e30f, -1e30f};
-    BundleHost bundle;
-    ASSERT_NE(bundle.plugin(), nullptr);
     for (bool synced : {false, true}) {
         for (int32_t index = 0; index < kParamCount; ++index) {
             for (float v : hostile) {
                 SCOPED_TRACE(std::string(kControlPorts[index].symbol) + " = " +
                              std::to_string(v) + (synced ? ", synced" : ""));
-                std::unique_ptr<Lv2Instance> lv2 = bundle.instantiate(kRate);
-                ASSERT_NE(lv2, nullptr);
-                RecordRig dll;
+                ASSERT_NO_FATAL_FAILURE(restart());
                 Audio a(768, 13), b(768, 13);
-                if (synced) {
-                    lv2->controls[kSync] = 1.0f;
-                    dll.set(kSync, 1.0f);
-                }
-                lv2->controls[index] = v;
-                dll.set(index, v);
+                if (synced)
+                    setBoth(*lv2, *dll, kSync, 1.0f);
+                setBoth(*lv2, *dll, index, v);
                 lv2->addPosition(0, position(3.5));
-                for (uint32_t offset = 0; offset < 768; offset += 256) {
-                    lv2->connectAudio(a.inL.data() + offset, a.inR.data() + offset,
-                                      a.outL.data() + offset, a.outR.data() + offset);
-                    lv2->run(256);
-                    lv2->clearEvents();
-                    const TransportInfo time = hostTime(
-                        3.5 + offset / kRate * 120.0 / 60.0, 120.0, offset == 0);
-                    dll.render(b, offset, 256, &time);
-                }
+                playRolling(*lv2, a, *dll, b, 3.5);
                 EXPECT_TRUE(sameBits(a.outL, b.outL));
                 EXPECT_TRUE(sameBits(a.outR, b.outR));
             }
@@ -343,27 +361,22 @@ TEST(Lv2Ports, ValuesOutsideTheRangeReachTheEffectAsTheDllsDo)
     }
 }
 
-TEST(Lv2Time, APositionSplitsTheRunAtItsFrame)
+TEST_F(Lv2Time, APositionSplitsTheRunAtItsFrame)
 {
-    BundleHost bundle;
-    std::unique_ptr<Lv2Instance> lv2 = bundle.instantiate(kRate);
-    ASSERT_NE(lv2, nullptr);
-    RecordRig dll;
     Audio a(512, 17), b(512, 17);
-    lv2->controls[kSync] = 1.0f;
-    dll.set(kSync, 1.0f);
+    setBoth(*lv2, *dll, kSync, 1.0f);
     lv2->addPosition(100, position(10.25));
-    lv2->connectAudio(a.inL.data(), a.inR.data(), a.outL.data(), a.outR.data());
+    connectAt(*lv2, a, 0);
     lv2->run(512);
     // Before the event the host had said nothing: the free rate.
-    dll.render(b, 0, 100, nullptr);
+    dll->render(b, 0, 100, nullptr);
     const TransportInfo started = hostTime(10.25, 120.0, true);
-    dll.render(b, 100, 412, &started);
+    dll->render(b, 100, 412, &started);
     EXPECT_TRUE(sameBits(a.outL, b.outL));
     EXPECT_TRUE(sameBits(a.outR, b.outR));
 }
 
-TEST(Lv2Time, EachFormOfPositionGivesTheSameSync)
+TEST_F(Lv2Time, EachFormOfPositionGivesTheSameSync)
 {
     struct Form {
         const char* what;
@@ -379,42 +392,23 @@ TEST(Lv2Time, EachFormOfPositionGivesTheSameSync)
     const Form forms[] = {{"running beat", position(8.0)},
                           {"bar and beat in bar", bars},
                           {"eighth-note beats", eighths}};
-    BundleHost bundle;
-    ASSERT_NE(bundle.plugin(), nullptr);
     for (const Form& f : forms) {
         SCOPED_TRACE(f.what);
-        std::unique_ptr<Lv2Instance> lv2 = bundle.instantiate(kRate);
-        ASSERT_NE(lv2, nullptr);
-        RecordRig dll;
+        ASSERT_NO_FATAL_FAILURE(restart());
         Audio a(1024, 19), b(1024, 19);
-        lv2->controls[kSync] = 1.0f;
-        lv2->controls[kSpeed] = 0.8f;   // a dotted quarter
-        dll.set(kSync, 1.0f);
-        dll.set(kSpeed, 0.8f);
+        setBoth(*lv2, *dll, kSync, 1.0f);
+        setBoth(*lv2, *dll, kSpeed, 0.8f);   // a dotted quarter
         lv2->addPosition(0, f.p);
-        for (uint32_t offset = 0; offset < 1024; offset += 256) {
-            lv2->connectAudio(a.inL.data() + offset, a.inR.data() + offset,
-                              a.outL.data() + offset, a.outR.data() + offset);
-            lv2->run(256);
-            lv2->clearEvents();
-            const TransportInfo time =
-                hostTime(8.0 + offset / kRate * 120.0 / 60.0, 120.0, offset == 0);
-            dll.render(b, offset, 256, &time);
-        }
+        playRolling(*lv2, a, *dll, b, 8.0);
         EXPECT_TRUE(sameBits(a.outL, b.outL));
     }
 }
 
-TEST(Lv2Time, ASilentHostRollsOnAndAJumpRealigns)
+TEST_F(Lv2Time, ASilentHostRollsOnAndAJumpRealigns)
 {
-    BundleHost bundle;
-    std::unique_ptr<Lv2Instance> lv2 = bundle.instantiate(kRate);
-    ASSERT_NE(lv2, nullptr);
-    RecordRig dll;
     const uint32_t block = 512, blocks = 12;
     Audio a(block * blocks, 23), b(block * blocks, 23);
-    lv2->controls[kSync] = 1.0f;
-    dll.set(kSync, 1.0f);
+    setBoth(*lv2, *dll, kSync, 1.0f);
     double at = 4.0;
     for (uint32_t i = 0; i < blocks; ++i) {
         const uint32_t offset = i * block;
@@ -426,18 +420,17 @@ TEST(Lv2Time, ASilentHostRollsOnAndAJumpRealigns)
         lv2->clearEvents();
         if (i == 0 || i == 10 || jump)
             lv2->addPosition(0, position(at));
-        lv2->connectAudio(a.inL.data() + offset, a.inR.data() + offset, a.outL.data() + offset,
-                          a.outR.data() + offset);
+        connectAt(*lv2, a, offset);
         lv2->run(block);
         const TransportInfo time = hostTime(at, 120.0, i == 0 || jump);
-        dll.render(b, offset, block, &time);
+        dll->render(b, offset, block, &time);
         at += block / kRate * 120.0 / 60.0;
     }
     EXPECT_TRUE(sameBits(a.outL, b.outL));
     EXPECT_TRUE(sameBits(a.outR, b.outR));
 }
 
-TEST(Lv2Time, PositionsThatMakeNoSenseRunAtTheFreeRate)
+TEST_F(Lv2Time, PositionsThatMakeNoSenseRunAtTheFreeRate)
 {
     struct Case {
         const char* what;
@@ -462,16 +455,13 @@ TEST(Lv2Time, PositionsThatMakeNoSenseRunAtTheFreeRate)
         {"negative tempo", position(8.0, -120.0), false, false},
         {"beyond range in quarter notes", beyond, false, false},
     };
-    BundleHost bundle;
-    ASSERT_NE(bundle.plugin(), nullptr);
-    RecordRig dll;
     Audio freeRate(1024, 29);
-    dll.set(kSync, 1.0f);
-    dll.render(freeRate, 0, 1024, nullptr);
+    dll->set(kSync, 1.0f);
+    dll->render(freeRate, 0, 1024, nullptr);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<Lv2Instance> lv2 = bundle.instantiate(kRate);
+        lv2 = bundle.instantiate(kRate);
         ASSERT_NE(lv2, nullptr);
         Audio a(1024, 29);
         lv2->controls[kSync] = 1.0f;
@@ -479,27 +469,22 @@ TEST(Lv2Time, PositionsThatMakeNoSenseRunAtTheFreeRate)
             lv2->addPositionWithTextTempo(0, *c.p.beat);
         else
             lv2->addPosition(0, c.p);
-        lv2->connectAudio(a.inL.data(), a.inR.data(), a.outL.data(), a.outR.data());
+        connectAt(*lv2, a, 0);
         lv2->run(1024);
         EXPECT_EQ(static_cast<bool>(sameBits(a.outL, freeRate.outL)), !c.usable);
     }
 }
 
-TEST(Lv2Time, AnUnusablePositionAfterAGoodOneReturnsToTheFreeRate)
+TEST_F(Lv2Time, AnUnusablePositionAfterAGoodOneReturnsToTheFreeRate)
 {
-    BundleHost bundle;
-    std::unique_ptr<Lv2Instance> lv2 = bundle.instantiate(kRate);
-    ASSERT_NE(lv2, nullptr);
-    RecordRig dll;
     Audio a(1024, 31), b(1024, 31);
-    lv2->controls[kSync] = 1.0f;
-    dll.set(kSync, 1.0f);
+    setBoth(*lv2, *dll, kSync, 1.0f);
     lv2->addPosition(0, position(8.0));
     lv2->addPosition(512, position(std::nan("")));
-    lv2->connectAudio(a.inL.data(), a.inR.data(), a.outL.data(), a.outR.data());
+    connectAt(*lv2, a, 0);
     lv2->run(1024);
     const TransportInfo started = hostTime(8.0, 120.0, true);
-    dll.render(b, 0, 512, &started);
-    dll.render(b, 512, 512, nullptr);
+    dll->render(b, 0, 512, &started);
+    dll->render(b, 512, 512, nullptr);
     EXPECT_TRUE(sameBits(a.outL, b.outL));
 }
