@@ -5,12 +5,6 @@
 // two instances, one per channel, as a host runs it on a stereo track.
 //   lv2_peer_bench [--rounds N] [--blocks N]
 // LV2_PATH, when not set, is this build's bundle folder and /usr/lib/lv2.
-#include <lilv/lilv.h>
-#include <lv2/atom/atom.h>
-#include <lv2/core/lv2.h>
-#include <lv2/presets/presets.h>
-#include <lv2/urid/urid.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +14,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/presets/presets.h>
+#include <lv2/urid/urid.h>
 
 namespace {
 

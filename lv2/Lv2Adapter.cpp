@@ -4,15 +4,15 @@
 #include "host/PluginMain.h"
 #include "lv2/PortTable.h"
 
-#include <lv2/atom/util.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/log/logger.h>
-#include <lv2/options/options.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <new>
+
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/log/logger.h>
+#include <lv2/options/options.h>
 
 namespace {
 

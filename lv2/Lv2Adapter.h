@@ -9,11 +9,11 @@
 #include "lv2/PositionReader.h"
 #include "lv2/TransportTracker.h"
 
-#include <lv2/atom/atom.h>
-#include <lv2/core/lv2.h>
-
 #include <cstdint>
 #include <optional>
+
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
 
 // Thread classes as LV2 defines them: create, activate, deactivate and the
 // destructor are never called at the same time as run or connect.

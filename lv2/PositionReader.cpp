@@ -1,9 +1,9 @@
 #include "lv2/PositionReader.h"
 
+#include <cstring>
+
 #include <lv2/atom/util.h>
 #include <lv2/time/time.h>
-
-#include <cstring>
 
 namespace {
 

@@ -3,11 +3,12 @@
 #include "lv2/PortTable.h"
 
 #include <gtest/gtest.h>
-#include <lv2/presets/presets.h>
-#include <lv2/time/time.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include <lv2/presets/presets.h>
+#include <lv2/time/time.h>
 
 BundleHost::BundleHost() : world_(lilv_world_new()), plugin_(nullptr), uridMap{}, mapFeature{}
 {

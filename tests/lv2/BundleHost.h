@@ -7,14 +7,14 @@
 #include "effect/Parameters.h"
 #include "lv2/TransportTracker.h"
 
-#include <lilv/lilv.h>
-#include <lv2/atom/forge.h>
-#include <lv2/urid/urid.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/urid/urid.h>
 
 struct PresetValues {
     std::string uri;

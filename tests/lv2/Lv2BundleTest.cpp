@@ -6,13 +6,14 @@
 #include "tests/support/TestHost.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/time/time.h>
 #include <lv2/units/units.h>
-
-#include <cstring>
-#include <string>
 
 namespace {
 
