@@ -107,7 +107,7 @@ Lv2Instance::Lv2Instance(BundleHost& host, LilvInstance* instance)
                      }};
     lv2_atom_forge_init(&forge, &map);
     clearEvents();
-    lilv_instance_connect_port(instance, kPortTime, events);
+    connectTime(true);
     lilv_instance_activate(instance);
 }
 
@@ -128,6 +128,11 @@ void Lv2Instance::connectAudio(const float* inL, const float* inR, float* outL, 
     connect(kPortInRight, const_cast<float*>(inR));
     connect(kPortOutLeft, outL);
     connect(kPortOutRight, outR);
+}
+
+void Lv2Instance::connectTime(bool connected)
+{
+    lilv_instance_connect_port(instance, kPortTime, connected ? events : nullptr);
 }
 
 void Lv2Instance::clearEvents()

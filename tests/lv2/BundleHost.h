@@ -68,6 +68,8 @@ public:
     void connect(uint32_t port, void* data);
     // The four audio ports in one call; any of them may be null.
     void connectAudio(const float* inL, const float* inR, float* outL, float* outR);
+    // Connects the time port to the instance's sequence, or to null.
+    void connectTime(bool connected);
     // Empties the time port's sequence; the next run sees no events.
     void clearEvents();
     // Appends a time:Position at `frame` with the fields `p` has, in the atom

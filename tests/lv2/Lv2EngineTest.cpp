@@ -249,6 +249,24 @@ TEST_F(Lv2Time, AHostWithoutAUridMapGetsTheFreeRate)
     EXPECT_TRUE(sameBits(a.outR, b.outR));
 }
 
+TEST_F(Lv2Time, ATimePortConnectedToNullGivesTheFreeRateUntilConnected)
+{
+    Audio a(1024, 37), b(1024, 37);
+    setBoth(*lv2, *dll, kSync, 1.0f);
+    lv2->connectTime(false);
+    lv2->addPosition(0, position(10.25));   // written where the plug-in does not look
+    connectAt(*lv2, a, 0);
+    lv2->run(512);
+    lv2->connectTime(true);
+    connectAt(*lv2, a, 512);
+    lv2->run(512);
+    dll->render(b, 0, 512, nullptr);
+    const TransportInfo started = hostTime(10.25, 120.0, true);
+    dll->render(b, 512, 512, &started);
+    EXPECT_TRUE(sameBits(a.outL, b.outL));
+    EXPECT_TRUE(sameBits(a.outR, b.outR));
+}
+
 TEST_F(Lv2Ports, MissingBuffersGetNothingWrittenAndLateOnesPlayFromTheStart)
 {
     Audio a(256, 3);
