@@ -10,9 +10,7 @@
 #include <new>
 
 #include <lv2/atom/util.h>
-#include <lv2/buf-size/buf-size.h>
 #include <lv2/log/logger.h>
-#include <lv2/options/options.h>
 
 namespace {
 
@@ -26,23 +24,6 @@ const T* findFeature(const LV2_Feature* const* features, const char* uri)
             return static_cast<const T*>((*f)->data);
     }
     return nullptr;
-}
-
-// The largest block the host promises through its options, or 0 when it
-// makes no promise.
-int32_t maxBlockLength(const LV2_Feature* const* features, const LV2_URID_Map* map)
-{
-    const LV2_Options_Option* options =
-        findFeature<LV2_Options_Option>(features, LV2_OPTIONS__options);
-    if (!options || !map)
-        return 0;
-    const LV2_URID key = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
-    const LV2_URID atomInt = map->map(map->handle, LV2_ATOM__Int);
-    for (const LV2_Options_Option* o = options; o->key != 0; ++o) {
-        if (o->key == key && o->type == atomInt && o->size == sizeof(int32_t) && o->value)
-            return *static_cast<const int32_t*>(o->value);
-    }
-    return 0;
 }
 
 } // namespace
@@ -69,8 +50,6 @@ Lv2Adapter* Lv2Adapter::create(double sampleRate, const LV2_Feature* const* feat
     }
     adapter->dispatch(opOpen, 0);
     adapter->dispatch(opSetSampleRate, 0, static_cast<float>(sampleRate));
-    if (int32_t frames = maxBlockLength(features, map); frames > 0)
-        adapter->dispatch(opSetBlockSize, frames);
     return adapter;
 }
 

@@ -61,12 +61,12 @@ std::string presetUri(int32_t program)
 
 const char kPrefixes[] =
     "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .\n"
-    "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
+
     "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix log:   <http://lv2plug.in/ns/ext/log#> .\n"
     "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
-    "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
+
     "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -131,8 +131,7 @@ std::string description(EffectRecord* r)
          "    lv2:microVersion 0 ;\n"
          "    rdfs:comment \"A modulator: the input times a mix of itself and a cosine carrier "
          "whose pitch an LFO raises, free or locked to the host's tempo.\" ;\n"
-         "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log , opts:options ;\n"
-         "    opts:supportedOption bufsz:maxBlockLength ;\n"
+         "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log ;\n"
          "    lv2:port ";
     for (int32_t i = 0; i < kParamCount; ++i)
         t += controlPort(r, i) + " , ";
