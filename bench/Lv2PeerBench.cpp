@@ -197,7 +197,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    int rounds = 21, blocks = 400;
+    int rounds = 41, blocks = 400;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--rounds"))
             rounds = std::max(1, std::atoi(argv[i + 1]));
