@@ -92,6 +92,13 @@ HostPosition position(double beat, double beatsPerMinute = 120.0, double speed =
     return p;
 }
 
+// Both channels of two renders, bit for bit.
+void expectSameOutput(const Audio& a, const Audio& b)
+{
+    EXPECT_TRUE(sameBits(a.outL, b.outL)) << "left";
+    EXPECT_TRUE(sameBits(a.outR, b.outR)) << "right";
+}
+
 // Connects the four audio ports to `a` from frame `offset` on.
 void connectAt(Lv2Instance& lv2, Audio& a, uint32_t offset)
 {
@@ -119,6 +126,16 @@ void playRolling(Lv2Instance& lv2, Audio& a, RecordRig& dll, Audio& b, double st
             hostTime(start + offset / kRate * 120.0 / 60.0, 120.0, offset == 0);
         dll.render(b, offset, 256, &time);
     }
+}
+
+// The DLL's side of a host that says nothing for `silent` frames and then
+// starts its transport at `start` quarter notes, 120 a minute.
+void renderStartingAfter(RecordRig& dll, Audio& b, uint32_t silent, double start)
+{
+    if (silent > 0)
+        dll.render(b, 0, silent, nullptr);
+    const TransportInfo started = hostTime(start, 120.0, true);
+    dll.render(b, silent, static_cast<uint32_t>(b.inL.size()) - silent, &started);
 }
 
 // The scenario of the golden file played through the bundle. Programs are
@@ -245,8 +262,7 @@ TEST_F(Lv2Time, AHostWithoutAUridMapGetsTheFreeRate)
     connectAt(*lv2, a, 0);
     lv2->run(1024);
     dll->render(b, 0, 1024, nullptr);
-    EXPECT_TRUE(sameBits(a.outL, b.outL));
-    EXPECT_TRUE(sameBits(a.outR, b.outR));
+    expectSameOutput(a, b);
 }
 
 TEST_F(Lv2Time, ATimePortConnectedToNullGivesTheFreeRateUntilConnected)
@@ -260,11 +276,8 @@ TEST_F(Lv2Time, ATimePortConnectedToNullGivesTheFreeRateUntilConnected)
     lv2->connectTime(true);
     connectAt(*lv2, a, 512);
     lv2->run(512);
-    dll->render(b, 0, 512, nullptr);
-    const TransportInfo started = hostTime(10.25, 120.0, true);
-    dll->render(b, 512, 512, &started);
-    EXPECT_TRUE(sameBits(a.outL, b.outL));
-    EXPECT_TRUE(sameBits(a.outR, b.outR));
+    renderStartingAfter(*dll, b, 512, 10.25);
+    expectSameOutput(a, b);
 }
 
 TEST_F(Lv2Ports, MissingBuffersGetNothingWrittenAndLateOnesPlayFromTheStart)
@@ -289,8 +302,7 @@ TEST_F(Lv2Ports, MissingBuffersGetNothingWrittenAndLateOnesPlayFromTheStart)
     lv2->run(256);
     Audio b(256, 3);
     dll->render(b, 0, 256, nullptr);
-    EXPECT_TRUE(sameBits(a.outL, b.outL));
-    EXPECT_TRUE(sameBits(a.outR, b.outR));
+    expectSameOutput(a, b);
 
     lv2->connect(kPortOutRight, nullptr);
     lv2->run(256);
@@ -328,10 +340,8 @@ TEST_F(Lv2Ports, ARunOfNoFramesWritesNothingButTakesItsEvents)
     lv2->run(512);
     Audio b(512, 5);
     dll->set(kSync, 1.0f);
-    const TransportInfo started = hostTime(10.25, 120.0, true);
-    dll->render(b, 0, 512, &started);
-    EXPECT_TRUE(sameBits(a.outL, b.outL));
-    EXPECT_TRUE(sameBits(a.outR, b.outR));
+    renderStartingAfter(*dll, b, 0, 10.25);
+    expectSameOutput(a, b);
 }
 
 TEST_F(Lv2Ports, InPlaceBuffersGiveTheSameBits)
@@ -372,8 +382,7 @@ TEST_F(Lv2Ports, ValuesOutsideTheRangeReachTheEffectAsTheDllsDo)
                 setBoth(*lv2, *dll, index, v);
                 lv2->addPosition(0, position(3.5));
                 playRolling(*lv2, a, *dll, b, 3.5);
-                EXPECT_TRUE(sameBits(a.outL, b.outL));
-                EXPECT_TRUE(sameBits(a.outR, b.outR));
+                expectSameOutput(a, b);
             }
         }
     }
@@ -387,11 +396,8 @@ TEST_F(Lv2Time, APositionSplitsTheRunAtItsFrame)
     connectAt(*lv2, a, 0);
     lv2->run(512);
     // Before the event the host had said nothing: the free rate.
-    dll->render(b, 0, 100, nullptr);
-    const TransportInfo started = hostTime(10.25, 120.0, true);
-    dll->render(b, 100, 412, &started);
-    EXPECT_TRUE(sameBits(a.outL, b.outL));
-    EXPECT_TRUE(sameBits(a.outR, b.outR));
+    renderStartingAfter(*dll, b, 100, 10.25);
+    expectSameOutput(a, b);
 }
 
 TEST_F(Lv2Time, EachFormOfPositionGivesTheSameSync)
@@ -444,8 +450,7 @@ TEST_F(Lv2Time, ASilentHostRollsOnAndAJumpRealigns)
         dll->render(b, offset, block, &time);
         at += block / kRate * 120.0 / 60.0;
     }
-    EXPECT_TRUE(sameBits(a.outL, b.outL));
-    EXPECT_TRUE(sameBits(a.outR, b.outR));
+    expectSameOutput(a, b);
 }
 
 TEST_F(Lv2Time, PositionsThatMakeNoSenseRunAtTheFreeRate)
