@@ -14,6 +14,7 @@
 
 namespace {
 
+// main asks every host for its version first; any answer but 0 will do.
 constexpr intptr_t kHostVersion = 2400;
 
 template <typename T>
