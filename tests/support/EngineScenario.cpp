@@ -34,18 +34,49 @@ uint32_t bitsOf(float v)
     return bits;
 }
 
-class Session {
+// The host of the record entries: programs and parameters through the entries,
+// the transport through the reqGetTime answer the caller's host gives.
+class RecordTarget : public ScenarioTarget {
 public:
-    Session(EffectRecord* record, TransportInfo& transport)
-        : record(record), transport(transport), left(0x1234u), right(0x9876u)
+    RecordTarget(EffectRecord* record, TransportInfo& hostTransport)
+        : record(record), hostTransport(hostTransport)
     {
     }
 
-    void dispatch(int32_t opcode, int32_t index, intptr_t value, float opt = 0.0f)
+    void start(float sampleRate, int32_t maxFrames) override
     {
-        record->dispatchEntry(record, opcode, index, value, nullptr, opt);
+        dispatch(opSetSampleRate, 0, sampleRate);
+        dispatch(opSetBlockSize, maxFrames, 0.0f);
+        dispatch(opSetActive, 1, 0.0f);
     }
-    void set(int32_t index, float value) { record->setParamEntry(record, index, value); }
+    void selectProgram(int32_t program) override { dispatch(opSetProgram, program, 0.0f); }
+    void setParam(int32_t index, float value) override
+    {
+        record->setParamEntry(record, index, value);
+    }
+    void process(float** inputs, float** outputs, int32_t frames, bool add,
+                 const TransportInfo& transport) override
+    {
+        hostTransport = transport;
+        if (add)
+            record->processAddEntry(record, inputs, outputs, frames);
+        else
+            record->processReplaceEntry(record, inputs, outputs, frames);
+    }
+
+private:
+    void dispatch(int32_t opcode, intptr_t value, float opt)
+    {
+        record->dispatchEntry(record, opcode, 0, value, nullptr, opt);
+    }
+
+    EffectRecord* record;          // borrowed; the caller's host opened it
+    TransportInfo& hostTransport;  // borrowed; what the caller's host answers
+};
+
+class Session {
+public:
+    explicit Session(ScenarioTarget& target) : target(target), left(0x1234u), right(0x9876u) {}
 
     void beginSegment(const char* segmentName)
     {
@@ -68,10 +99,7 @@ public:
         }
         float* ins[2] = {inL.data(), inR.data()};
         float* outs[2] = {outL.data(), outR.data()};
-        if (add)
-            record->processAddEntry(record, ins, outs, count);
-        else
-            record->processReplaceEntry(record, ins, outs, count);
+        target.process(ins, outs, count, add, transport);
         for (int32_t k = 0; k < count; ++k) {
             fold(outL[k]);
             fold(outR[k]);
@@ -98,8 +126,8 @@ public:
     }
 
     std::vector<std::string> lines;
-    EffectRecord* record;
-    TransportInfo& transport;
+    ScenarioTarget& target;
+    TransportInfo transport{};   // what the host reports for the next block
 
 private:
     void fold(float v)
@@ -120,18 +148,16 @@ private:
 
 } // namespace
 
-std::vector<std::string> playEngineScenario(EffectRecord* record, TransportInfo& transport)
+std::vector<std::string> playEngineScenario(ScenarioTarget& target)
 {
-    Session s(record, transport);
-    transport = {};
+    Session s(target);
+    TransportInfo& transport = s.transport;
     transport.tempo = 120.0;
     transport.timeFlags = kTimeFieldsValid;
-    s.dispatch(opSetSampleRate, 0, 0, kRate);
-    s.dispatch(opSetBlockSize, 0, 4096);
-    s.dispatch(opSetActive, 0, 1);
+    target.start(kRate, 4096);
 
     s.beginSegment("program-0-mono-512");
-    s.dispatch(opSetProgram, 0, 0);
+    target.selectProgram(0);
     for (int i = 0; i < 4; ++i)
         s.block(512, false);
     s.endSegment();
@@ -139,23 +165,23 @@ std::vector<std::string> playEngineScenario(EffectRecord* record, TransportInfo&
     s.beginSegment("program-switches-add-64");
     const int32_t programs[] = {3, 5, 1};
     for (int32_t program : programs) {
-        s.dispatch(opSetProgram, 0, program);
+        target.selectProgram(program);
         for (int i = 0; i < 5; ++i)
             s.block(64, true);
     }
     s.endSegment();
 
     s.beginSegment("program-4-mono-stereo-7");
-    s.dispatch(opSetProgram, 0, 4);
+    target.selectProgram(4);
     for (int i = 0; i < 30; ++i) {
         if (i % 10 == 0)
-            s.set(kMonoStereo, i % 20 == 0 ? 1.0f : 0.0f);
+            target.setParam(kMonoStereo, i % 20 == 0 ? 1.0f : 0.0f);
         s.block(7, false);
     }
     s.endSegment();
 
     s.beginSegment("program-7-sync-jumps-64");
-    s.dispatch(opSetProgram, 0, 7);
+    target.selectProgram(7);
     transport.position = 16.0;
     for (int i = 0; i < 40; ++i) {
         if (i == 20)
@@ -167,19 +193,19 @@ std::vector<std::string> playEngineScenario(EffectRecord* record, TransportInfo&
     s.endSegment();
 
     s.beginSegment("program-8-sync-blocks-of-1");
-    s.dispatch(opSetProgram, 0, 8);
+    target.selectProgram(8);
     transport.tempo = 93.0;
     transport.timeFlags = kTimeFieldsValid;
     for (int i = 0; i < 200; ++i) {
         if (i == 100)
-            s.set(kMonoStereo, 0.0f);
+            target.setParam(kMonoStereo, 0.0f);
         s.block(1, false);
         s.advance(1, transport.tempo);
     }
     s.endSegment();
 
     s.beginSegment("program-6-sync-4096-replace-add");
-    s.dispatch(opSetProgram, 0, 6);
+    target.selectProgram(6);
     transport.position = -2.5;   // a count-in before bar one
     transport.timeFlags = kTimeFieldsValid | kTransportChanged;
     s.block(4096, false);
@@ -189,6 +215,12 @@ std::vector<std::string> playEngineScenario(EffectRecord* record, TransportInfo&
     s.endSegment();
 
     return s.lines;
+}
+
+std::vector<std::string> playEngineScenario(EffectRecord* record, TransportInfo& transport)
+{
+    RecordTarget target(record, transport);
+    return playEngineScenario(target);
 }
 
 std::vector<std::string> readGoldenLines(const char* path)
