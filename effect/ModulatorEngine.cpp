@@ -50,10 +50,188 @@ float lfoLookup(const WaveTable& table, float phase, float depth)
     return table[tableIndex(phase)] * depth * 5000.0f;
 }
 
-#if !defined(__SSE2__)
+// The audio loop runs in two passes over runs of up to this many frames: a
+// serial pass that moves the phases on and looks up the carrier values, then
+// a mixing pass that turns them into output four frames at a time. One run's
+// carrier values live on the stack between the two.
+constexpr int32_t kRunFrames = 256;
+
+struct RunCarrier {
+    alignas(16) float left[kRunFrames];
+    alignas(16) float right[kRunFrames];
+};
+
+struct Phases {
+    float left, right, lfo;
+};
+
+struct Channels {
+    const float* inL;
+    const float* inR;
+    float* outL;
+    float* outR;
+};
+
+struct Gains {
+    float dry, wet, denormal;
+};
+
+#if defined(__SSE2__)
+
+// The serial pass, frame by frame: wrap, look up, add, in every lane exactly
+// the single-precision operations of the plain form below, so every carrier
+// value and every stored phase keeps its bits. The three phases ride side by
+// side in one register, and the add is all the next frame waits for: the
+// wrap is a branch, which the next add need not wait for while it is
+// predicted, and on a wrap of one carrier (or of both, in mono) the amount
+// taken off is a constant rather than the compare's mask.
+class CarrierPass {
+public:
+    CarrierPass(const Phases& p, float carrierStep, float lfoStep)
+        : carrier(waveTables().carrier),
+          turn(_mm_set1_ps(360.0f)),
+          ten(_mm_set1_ps(10.0f)),
+          steps(_mm_setr_ps(carrierStep, carrierStep, lfoStep, 0.0f)),
+          phases(_mm_setr_ps(p.left, p.right, p.lfo, 0.0f))
+    {
+    }
+
+    void frame(RunCarrier& c, int32_t k)
+    {
+        const __m128 over = _mm_cmpge_ps(phases, turn);
+        const int lanes = _mm_movemask_ps(over);
+        if (__builtin_expect(lanes != 0, 0))
+            wrap(lanes, over);
+        const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(phases, ten));
+        c.left[k] = carrier[static_cast<uint32_t>(_mm_cvtsi128_si32(index))];
+        c.right[k] =
+            carrier[static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1)))];
+        phases = _mm_add_ps(phases, steps);
+    }
+
+    Phases stored() const
+    {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, phases);
+        return {lanes[0], lanes[1], lanes[2]};
+    }
+
+private:
+    void wrap(int lanes, __m128 over)
+    {
+        if (lanes == 1)
+            phases = _mm_sub_ps(phases, _mm_setr_ps(360.0f, 0.0f, 0.0f, 0.0f));
+        else if (lanes == 2)
+            phases = _mm_sub_ps(phases, _mm_setr_ps(0.0f, 360.0f, 0.0f, 0.0f));
+        else if (lanes == 3)
+            phases = _mm_sub_ps(phases, _mm_setr_ps(360.0f, 360.0f, 0.0f, 0.0f));
+        else   // the LFO's wrap, once in many blocks
+            phases = _mm_sub_ps(phases, _mm_and_ps(over, turn));
+    }
+
+    const WaveTable& carrier;
+    const __m128 turn, ten, steps;
+    __m128 phases;
+};
+
+void carrierRun(Phases& p, float carrierStep, float lfoStep, RunCarrier& c, int32_t run)
+{
+    CarrierPass pass(p, carrierStep, lfoStep);
+    int32_t k = 0;
+    for (; k + 4 <= run; k += 4) {
+        pass.frame(c, k);
+        pass.frame(c, k + 1);
+        pass.frame(c, k + 2);
+        pass.frame(c, k + 3);
+    }
+    for (; k < run; ++k)
+        pass.frame(c, k);
+    p = pass.stored();
+}
+
+// The mixing pass over frames `from` to `from + run`. Each group of frames is
+// read whole, inputs and (for renderAdd) outputs, before either output is
+// written, so a host that passes one buffer as input and output, or one
+// channel's output as the other's input, gets what frame-by-frame processing
+// gives it. Every lane does the operations of the plain form in its order.
+template <bool add>
+void mixRun(const Channels& io, int32_t from, int32_t run, const Gains& g, const RunCarrier& c)
+{
+    const __m128 dry = _mm_set1_ps(g.dry);
+    const __m128 wet = _mm_set1_ps(g.wet);
+    const __m128 offset = _mm_set1_ps(g.denormal);
+    int32_t i = 0;
+    for (; i + 4 <= run; i += 4) {
+        const int32_t k = from + i;
+        const __m128 a = _mm_add_ps(_mm_loadu_ps(io.inL + k), offset);
+        const __m128 b = _mm_add_ps(_mm_loadu_ps(io.inR + k), offset);
+        __m128 yL = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, _mm_load_ps(c.left + i))), a);
+        __m128 yR = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, _mm_load_ps(c.right + i))), b);
+        if (add) {
+            yL = _mm_add_ps(_mm_loadu_ps(io.outL + k), yL);
+            yR = _mm_add_ps(_mm_loadu_ps(io.outR + k), yR);
+        }
+        _mm_storeu_ps(io.outL + k, yL);
+        _mm_storeu_ps(io.outR + k, yR);
+    }
+    // The last frames of a block whose length is no multiple of four, one by
+    // one in the lowest lane.
+    for (; i < run; ++i) {
+        const int32_t k = from + i;
+        const __m128 a = _mm_add_ss(_mm_load_ss(io.inL + k), offset);
+        const __m128 b = _mm_add_ss(_mm_load_ss(io.inR + k), offset);
+        __m128 yL = _mm_mul_ss(_mm_add_ss(dry, _mm_mul_ss(wet, _mm_load_ss(c.left + i))), a);
+        __m128 yR = _mm_mul_ss(_mm_add_ss(dry, _mm_mul_ss(wet, _mm_load_ss(c.right + i))), b);
+        if (add) {
+            yL = _mm_add_ss(_mm_load_ss(io.outL + k), yL);
+            yR = _mm_add_ss(_mm_load_ss(io.outR + k), yR);
+        }
+        _mm_store_ss(io.outL + k, yL);
+        _mm_store_ss(io.outR + k, yR);
+    }
+}
+
+#else
+
 // Branch-free form of `if (p >= 360) p -= 360`: subtracting 0 leaves p as it
 // is, so the bits are those of the branch.
 inline float wrapOnce(float p) { return p - (p >= 360.0f ? 360.0f : 0.0f); }
+
+void carrierRun(Phases& p, float carrierStep, float lfoStep, RunCarrier& c, int32_t run)
+{
+    const WaveTable& carrier = waveTables().carrier;
+    for (int32_t k = 0; k < run; ++k) {
+        p.lfo = wrapOnce(p.lfo);
+        p.left = wrapOnce(p.left);
+        p.right = wrapOnce(p.right);
+        c.left[k] = carrier[tableIndex(p.left)];
+        c.right[k] = carrier[tableIndex(p.right)];
+        p.lfo += lfoStep;
+        p.left += carrierStep;
+        p.right += carrierStep;
+    }
+}
+
+// Both outputs of a frame are written after all of its inputs are read, as
+// the vector form does for four frames at a time.
+template <bool add>
+void mixRun(const Channels& io, int32_t from, int32_t run, const Gains& g, const RunCarrier& c)
+{
+    for (int32_t i = 0; i < run; ++i) {
+        const int32_t k = from + i;
+        const float a = io.inL[k] + g.denormal;
+        const float b = io.inR[k] + g.denormal;
+        float yL = (g.dry + g.wet * c.left[i]) * a;
+        float yR = (g.dry + g.wet * c.right[i]) * b;
+        if (add) {
+            yL = io.outL[k] + yL;
+            yR = io.outR[k] + yR;
+        }
+        io.outL[k] = yL;
+        io.outR[k] = yR;
+    }
+}
+
 #endif
 
 } // namespace
@@ -172,74 +350,19 @@ template <ModulatorEffect::Output mode>
 void ModulatorEffect::runFrames(float** inputs, float** outputs, int32_t frames, float dryGain,
                                 float wetGain, float carrierStep, float lfoStep)
 {
-    const WaveTable& carrier = waveTables().carrier;
-    const float* inL = inputs[0];
-    const float* inR = inputs[1];
-    float* outL = outputs[0];
-    float* outR = outputs[1];
-    const float denormal = antiDenormal;
+    const Channels io{inputs[0], inputs[1], outputs[0], outputs[1]};
+    const Gains gains{dryGain, wetGain, antiDenormal};
     // From here on each phase stays within [0, 720) after its add, because
     // the steps lie within [0, 360): one subtraction per sample suffices.
-    float pl = wrapPhase(phaseLeft);
-    float pr = wrapPhase(phaseRight);
-    float lp = wrapPhase(lfoPhase);
-#if defined(__SSE2__)
-    // The three phases side by side: one add of the shared carrier step (and
-    // the LFO's), one compare and one subtraction wrap all of them, and both
-    // channels share their gain arithmetic. Every lane does exactly the
-    // single-precision operations of the plain loop below, so the output and
-    // the stored phases keep every bit.
-    const __m128 turn = _mm_set1_ps(360.0f);
-    const __m128 ten = _mm_set1_ps(10.0f);
-    const __m128 steps = _mm_setr_ps(carrierStep, carrierStep, lfoStep, 0.0f);
-    const __m128 dry = _mm_set1_ps(dryGain);
-    const __m128 wet = _mm_set1_ps(wetGain);
-    const __m128 offset = _mm_set1_ps(denormal);
-    __m128 phases = _mm_setr_ps(pl, pr, lp, 0.0f);
-    for (int32_t k = 0; k < frames; ++k) {
-        phases = _mm_sub_ps(phases, _mm_and_ps(_mm_cmpge_ps(phases, turn), turn));
-        const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(phases, ten));
-        const uint32_t iL = static_cast<uint32_t>(_mm_cvtsi128_si32(index));
-        const uint32_t iR = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1)));
-        phases = _mm_add_ps(phases, steps);
-        const __m128 c = _mm_unpacklo_ps(_mm_load_ss(&carrier[iL]), _mm_load_ss(&carrier[iR]));
-        const __m128 ab =
-            _mm_add_ps(_mm_unpacklo_ps(_mm_load_ss(inL + k), _mm_load_ss(inR + k)), offset);
-        __m128 y = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, c)), ab);
-        if (mode == Output::Add)
-            y = _mm_add_ps(_mm_unpacklo_ps(_mm_load_ss(outL + k), _mm_load_ss(outR + k)), y);
-        _mm_store_ss(outL + k, y);
-        _mm_store_ss(outR + k, _mm_shuffle_ps(y, y, 1));
+    Phases phases{wrapPhase(phaseLeft), wrapPhase(phaseRight), wrapPhase(lfoPhase)};
+    RunCarrier carrier;
+    for (int32_t done = 0; done < frames; done += kRunFrames) {
+        const int32_t run = frames - done < kRunFrames ? frames - done : kRunFrames;
+        carrierRun(phases, carrierStep, lfoStep, carrier, run);
+        mixRun<mode == Output::Add>(io, done, run, gains, carrier);
     }
-    alignas(16) float stored[4];
-    _mm_store_ps(stored, phases);
-    pl = stored[0];
-    pr = stored[1];
-    lp = stored[2];
-#else
-    for (int32_t k = 0; k < frames; ++k) {
-        const float a = inL[k] + denormal;
-        const float b = inR[k] + denormal;
-        lp = wrapOnce(lp);
-        pl = wrapOnce(pl);
-        pr = wrapOnce(pr);
-        const float cL = carrier[tableIndex(pl)];
-        const float cR = carrier[tableIndex(pr)];
-        lp += lfoStep;
-        pl += carrierStep;
-        pr += carrierStep;
-        const float yL = (dryGain + wetGain * cL) * a;
-        const float yR = (dryGain + wetGain * cR) * b;
-        if (mode == Output::Add) {
-            outL[k] += yL;
-            outR[k] += yR;
-        } else {
-            outL[k] = yL;
-            outR[k] = yR;
-        }
-    }
-#endif
-    phaseLeft = pl;
-    phaseRight = pr;
-    lfoPhase = lp;
+    // Unwrapped, as the last add left them: the next block wraps them itself.
+    phaseLeft = phases.left;
+    phaseRight = phases.right;
+    lfoPhase = phases.lfo;
 }
