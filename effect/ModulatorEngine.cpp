@@ -91,6 +91,7 @@ public:
         : carrier(waveTables().carrier),
           turn(_mm_set1_ps(360.0f)),
           ten(_mm_set1_ps(10.0f)),
+          tableEnd(_mm_set1_ps(3600.0f)),
           steps(_mm_setr_ps(carrierStep, carrierStep, lfoStep, 0.0f)),
           phases(_mm_setr_ps(p.left, p.right, p.lfo, 0.0f))
     {
@@ -98,11 +99,17 @@ public:
 
     void frame(RunCarrier& c, int32_t k)
     {
-        const __m128 over = _mm_cmpge_ps(phases, turn);
+        // A phase is 360 or more exactly when ten times it is 3600 or more
+        // (359.99997f * 10 rounds to 3599.9998f), so the wrap test shares the
+        // product the index is cut from; a wrap recomputes both.
+        __m128 scaled = _mm_mul_ps(phases, ten);
+        __m128i index = _mm_cvttps_epi32(scaled);
+        const __m128 over = _mm_cmpnlt_ps(scaled, tableEnd);
         const int lanes = _mm_movemask_ps(over);
-        if (__builtin_expect(lanes != 0, 0))
+        if (__builtin_expect(lanes != 0, 0)) {
             wrap(lanes, over);
-        const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(phases, ten));
+            index = _mm_cvttps_epi32(_mm_mul_ps(phases, ten));
+        }
         c.left[k] = carrier[static_cast<uint32_t>(_mm_cvtsi128_si32(index))];
         c.right[k] =
             carrier[static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1)))];
@@ -130,7 +137,7 @@ private:
     }
 
     const WaveTable& carrier;
-    const __m128 turn, ten, steps;
+    const __m128 turn, ten, tableEnd, steps;
     __m128 phases;
 };
 
@@ -160,34 +167,37 @@ void mixRun(const Channels& io, int32_t from, int32_t run, const Gains& g, const
     const __m128 dry = _mm_set1_ps(g.dry);
     const __m128 wet = _mm_set1_ps(g.wet);
     const __m128 offset = _mm_set1_ps(g.denormal);
+    const float* inL = io.inL + from;
+    const float* inR = io.inR + from;
+    float* outL = io.outL + from;
+    float* outR = io.outR + from;
+    const int32_t whole = run & ~3;
     int32_t i = 0;
-    for (; i + 4 <= run; i += 4) {
-        const int32_t k = from + i;
-        const __m128 a = _mm_add_ps(_mm_loadu_ps(io.inL + k), offset);
-        const __m128 b = _mm_add_ps(_mm_loadu_ps(io.inR + k), offset);
+    for (; i < whole; i += 4) {
+        const __m128 a = _mm_add_ps(_mm_loadu_ps(inL + i), offset);
+        const __m128 b = _mm_add_ps(_mm_loadu_ps(inR + i), offset);
         __m128 yL = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, _mm_load_ps(c.left + i))), a);
         __m128 yR = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, _mm_load_ps(c.right + i))), b);
         if (add) {
-            yL = _mm_add_ps(_mm_loadu_ps(io.outL + k), yL);
-            yR = _mm_add_ps(_mm_loadu_ps(io.outR + k), yR);
+            yL = _mm_add_ps(_mm_loadu_ps(outL + i), yL);
+            yR = _mm_add_ps(_mm_loadu_ps(outR + i), yR);
         }
-        _mm_storeu_ps(io.outL + k, yL);
-        _mm_storeu_ps(io.outR + k, yR);
+        _mm_storeu_ps(outL + i, yL);
+        _mm_storeu_ps(outR + i, yR);
     }
     // The last frames of a block whose length is no multiple of four, one by
     // one in the lowest lane.
     for (; i < run; ++i) {
-        const int32_t k = from + i;
-        const __m128 a = _mm_add_ss(_mm_load_ss(io.inL + k), offset);
-        const __m128 b = _mm_add_ss(_mm_load_ss(io.inR + k), offset);
+        const __m128 a = _mm_add_ss(_mm_load_ss(inL + i), offset);
+        const __m128 b = _mm_add_ss(_mm_load_ss(inR + i), offset);
         __m128 yL = _mm_mul_ss(_mm_add_ss(dry, _mm_mul_ss(wet, _mm_load_ss(c.left + i))), a);
         __m128 yR = _mm_mul_ss(_mm_add_ss(dry, _mm_mul_ss(wet, _mm_load_ss(c.right + i))), b);
         if (add) {
-            yL = _mm_add_ss(_mm_load_ss(io.outL + k), yL);
-            yR = _mm_add_ss(_mm_load_ss(io.outR + k), yR);
+            yL = _mm_add_ss(_mm_load_ss(outL + i), yL);
+            yR = _mm_add_ss(_mm_load_ss(outR + i), yR);
         }
-        _mm_store_ss(io.outL + k, yL);
-        _mm_store_ss(io.outR + k, yR);
+        _mm_store_ss(outL + i, yL);
+        _mm_store_ss(outR + i, yR);
     }
 }
 
