@@ -74,6 +74,9 @@ ModulatorEffect::ModulatorEffect(HostRequestFn hostRequestFn)
         std::strncpy(programNames[p], kPresets[p].name, kNameLimit);
     }
     antiDenormal = kAntiDenormal;   // the carrier table has it built in
+    // Built now, on the host's UI thread, rather than by the first audio
+    // block, which would otherwise pay for thousands of cosines and roundings.
+    waveTables();
     onRestart();
     assignInputCount(2);
     assignOutputCount(2);
