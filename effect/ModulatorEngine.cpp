@@ -156,48 +156,59 @@ void carrierRun(Phases& p, float carrierStep, float lfoStep, RunCarrier& c, int3
     p = pass.stored();
 }
 
-// The mixing pass over frames `from` to `from + run`. Each group of frames is
-// read whole, inputs and (for renderAdd) outputs, before either output is
-// written, so a host that passes one buffer as input and output, or one
-// channel's output as the other's input, gets what frame-by-frame processing
-// gives it. Every lane does the operations of the plain form in its order.
+// Four frames of the mixing pass, one per lane, each lane doing the
+// operations of the plain form in its order. The group is read whole, inputs
+// and (for renderAdd) outputs, before either output is written, so a host
+// that passes one buffer as input and output, or one channel's output as the
+// other's input, gets what frame-by-frame processing gives it.
 template <bool add>
-void mixRun(const Channels& io, int32_t from, int32_t run, const Gains& g, const RunCarrier& c)
+void mixGroup(const float* inL, const float* inR, float* outL, float* outR, const float* cL,
+              const float* cR, const Gains& g)
 {
     const __m128 dry = _mm_set1_ps(g.dry);
     const __m128 wet = _mm_set1_ps(g.wet);
     const __m128 offset = _mm_set1_ps(g.denormal);
+    const __m128 a = _mm_add_ps(_mm_loadu_ps(inL), offset);
+    const __m128 b = _mm_add_ps(_mm_loadu_ps(inR), offset);
+    __m128 yL = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, _mm_load_ps(cL))), a);
+    __m128 yR = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, _mm_load_ps(cR))), b);
+    if (add) {
+        yL = _mm_add_ps(_mm_loadu_ps(outL), yL);
+        yR = _mm_add_ps(_mm_loadu_ps(outR), yR);
+    }
+    _mm_storeu_ps(outL, yL);
+    _mm_storeu_ps(outR, yR);
+}
+
+// The mixing pass over frames `from` to `from + run`.
+template <bool add>
+void mixRun(const Channels& io, int32_t from, int32_t run, const Gains& g, const RunCarrier& c)
+{
     const float* inL = io.inL + from;
     const float* inR = io.inR + from;
     float* outL = io.outL + from;
     float* outR = io.outR + from;
     const int32_t whole = run & ~3;
-    int32_t i = 0;
-    for (; i < whole; i += 4) {
-        const __m128 a = _mm_add_ps(_mm_loadu_ps(inL + i), offset);
-        const __m128 b = _mm_add_ps(_mm_loadu_ps(inR + i), offset);
-        __m128 yL = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, _mm_load_ps(c.left + i))), a);
-        __m128 yR = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, _mm_load_ps(c.right + i))), b);
-        if (add) {
-            yL = _mm_add_ps(_mm_loadu_ps(outL + i), yL);
-            yR = _mm_add_ps(_mm_loadu_ps(outR + i), yR);
-        }
-        _mm_storeu_ps(outL + i, yL);
-        _mm_storeu_ps(outR + i, yR);
+    for (int32_t i = 0; i < whole; i += 4)
+        mixGroup<add>(inL + i, inR + i, outL + i, outR + i, c.left + i, c.right + i, g);
+    if (whole == run)
+        return;
+    // The one to three frames left over go through the same four lanes by
+    // way of copies, read whole before any output is written back.
+    const int32_t rest = run - whole;
+    alignas(16) float part[6][4] = {};
+    for (int32_t k = 0; k < rest; ++k) {
+        part[0][k] = inL[whole + k];
+        part[1][k] = inR[whole + k];
+        part[2][k] = outL[whole + k];
+        part[3][k] = outR[whole + k];
+        part[4][k] = c.left[whole + k];
+        part[5][k] = c.right[whole + k];
     }
-    // The last frames of a block whose length is no multiple of four, one by
-    // one in the lowest lane.
-    for (; i < run; ++i) {
-        const __m128 a = _mm_add_ss(_mm_load_ss(inL + i), offset);
-        const __m128 b = _mm_add_ss(_mm_load_ss(inR + i), offset);
-        __m128 yL = _mm_mul_ss(_mm_add_ss(dry, _mm_mul_ss(wet, _mm_load_ss(c.left + i))), a);
-        __m128 yR = _mm_mul_ss(_mm_add_ss(dry, _mm_mul_ss(wet, _mm_load_ss(c.right + i))), b);
-        if (add) {
-            yL = _mm_add_ss(_mm_load_ss(outL + i), yL);
-            yR = _mm_add_ss(_mm_load_ss(outR + i), yR);
-        }
-        _mm_store_ss(outL + i, yL);
-        _mm_store_ss(outR + i, yR);
+    mixGroup<add>(part[0], part[1], part[2], part[3], part[4], part[5], g);
+    for (int32_t k = 0; k < rest; ++k) {
+        outL[whole + k] = part[2][k];
+        outR[whole + k] = part[3][k];
     }
 }
 
