@@ -1,6 +1,7 @@
 #include "bench/YardstickEngine.h"
 #include "effect/ModulatorEffect.h"
 #include "host/Opcodes.h"
+#include "tests/support/Noise.h"
 #include "tests/support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -464,25 +465,6 @@ TEST(EngineGuards, HostileValuesKeepTheOutputFiniteAndBounded)
 // ---- Block lengths and buffers ----
 
 namespace {
-
-// Integer noise turned into floats by exact steps: the same bits everywhere.
-class Noise {
-public:
-    explicit Noise(uint32_t seed) : state(seed) {}
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>((state >> 8) & 0xFFFFFFu) / 16777216.0f * 1.6f - 0.8f;
-    }
-    uint32_t below(uint32_t n)
-    {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % n;
-    }
-
-private:
-    uint32_t state;
-};
 
 void render(ModulatorEffect& effect, bool add, float** ins, float** outs, int32_t frames)
 {
