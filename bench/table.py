@@ -16,10 +16,12 @@ def main(path):
     with open(path) as f:
         run = json.load(f)
     times = defaultdict(list)
+    order = {}   # registration order: operation, setting, frames
     for b in run["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
         times[b["run_name"]].append(b["per_frame"] * 1e9)
+        order[b["run_name"]] = b["family_index"]
     median = {name: statistics.median(v) for name, v in times.items()}
     ctx = run["context"]
     print(f"{ctx['date']}, {ctx['num_cpus']} CPUs at {ctx['mhz_per_cpu']} MHz, "
@@ -29,7 +31,7 @@ def main(path):
     print("| operation | setting | frames | engine | old loop | naive | old / engine |")
     print("|---|---|---:|---:|---:|---:|---:|")
     worst = None
-    for name in times:
+    for name in sorted(times, key=order.get):
         kind, _, rest = name.partition("_")
         if kind != "engine":
             continue
