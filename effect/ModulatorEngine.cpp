@@ -97,6 +97,28 @@ public:
     {
     }
 
+    // The carrier values of the next `frames` frames.
+    void run(RunCarrier& c, int32_t frames)
+    {
+        int32_t k = 0;
+        for (; k + 4 <= frames; k += 4) {
+            frame(c, k);
+            frame(c, k + 1);
+            frame(c, k + 2);
+            frame(c, k + 3);
+        }
+        for (; k < frames; ++k)
+            frame(c, k);
+    }
+
+    Phases stored() const
+    {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, phases);
+        return {lanes[0], lanes[1], lanes[2]};
+    }
+
+private:
     void frame(RunCarrier& c, int32_t k)
     {
         // A phase is 360 or more exactly when ten times it is 3600 or more
@@ -116,14 +138,6 @@ public:
         phases = _mm_add_ps(phases, steps);
     }
 
-    Phases stored() const
-    {
-        alignas(16) float lanes[4];
-        _mm_store_ps(lanes, phases);
-        return {lanes[0], lanes[1], lanes[2]};
-    }
-
-private:
     void wrap(int lanes, __m128 over)
     {
         if (lanes == 1)
@@ -140,21 +154,6 @@ private:
     const __m128 turn, ten, tableEnd, steps;
     __m128 phases;
 };
-
-void carrierRun(Phases& p, float carrierStep, float lfoStep, RunCarrier& c, int32_t run)
-{
-    CarrierPass pass(p, carrierStep, lfoStep);
-    int32_t k = 0;
-    for (; k + 4 <= run; k += 4) {
-        pass.frame(c, k);
-        pass.frame(c, k + 1);
-        pass.frame(c, k + 2);
-        pass.frame(c, k + 3);
-    }
-    for (; k < run; ++k)
-        pass.frame(c, k);
-    p = pass.stored();
-}
 
 // Four frames of the mixing pass, one per lane, each lane doing the
 // operations of the plain form in its order. The group is read whole, inputs
@@ -218,20 +217,34 @@ void mixRun(const Channels& io, int32_t from, int32_t run, const Gains& g, const
 // is, so the bits are those of the branch.
 inline float wrapOnce(float p) { return p - (p >= 360.0f ? 360.0f : 0.0f); }
 
-void carrierRun(Phases& p, float carrierStep, float lfoStep, RunCarrier& c, int32_t run)
-{
-    const WaveTable& carrier = waveTables().carrier;
-    for (int32_t k = 0; k < run; ++k) {
-        p.lfo = wrapOnce(p.lfo);
-        p.left = wrapOnce(p.left);
-        p.right = wrapOnce(p.right);
-        c.left[k] = carrier[tableIndex(p.left)];
-        c.right[k] = carrier[tableIndex(p.right)];
-        p.lfo += lfoStep;
-        p.left += carrierStep;
-        p.right += carrierStep;
+class CarrierPass {
+public:
+    CarrierPass(const Phases& p, float carrierStep, float lfoStep)
+        : carrier(waveTables().carrier), carrierStep(carrierStep), lfoStep(lfoStep), p(p)
+    {
     }
-}
+
+    void run(RunCarrier& c, int32_t frames)
+    {
+        for (int32_t k = 0; k < frames; ++k) {
+            p.lfo = wrapOnce(p.lfo);
+            p.left = wrapOnce(p.left);
+            p.right = wrapOnce(p.right);
+            c.left[k] = carrier[tableIndex(p.left)];
+            c.right[k] = carrier[tableIndex(p.right)];
+            p.lfo += lfoStep;
+            p.left += carrierStep;
+            p.right += carrierStep;
+        }
+    }
+
+    Phases stored() const { return p; }
+
+private:
+    const WaveTable& carrier;
+    const float carrierStep, lfoStep;
+    Phases p;
+};
 
 // Both outputs of a frame are written after all of its inputs are read, as
 // the vector form does for four frames at a time.
@@ -375,14 +388,16 @@ void ModulatorEffect::runFrames(float** inputs, float** outputs, int32_t frames,
     const Gains gains{dryGain, wetGain, antiDenormal};
     // From here on each phase stays within [0, 720) after its add, because
     // the steps lie within [0, 360): one subtraction per sample suffices.
-    Phases phases{wrapPhase(phaseLeft), wrapPhase(phaseRight), wrapPhase(lfoPhase)};
+    CarrierPass pass({wrapPhase(phaseLeft), wrapPhase(phaseRight), wrapPhase(lfoPhase)},
+                     carrierStep, lfoStep);
     RunCarrier carrier;
     for (int32_t done = 0; done < frames; done += kRunFrames) {
         const int32_t run = frames - done < kRunFrames ? frames - done : kRunFrames;
-        carrierRun(phases, carrierStep, lfoStep, carrier, run);
+        pass.run(carrier, run);
         mixRun<mode == Output::Add>(io, done, run, gains, carrier);
     }
     // Unwrapped, as the last add left them: the next block wraps them itself.
+    const Phases phases = pass.stored();
     phaseLeft = phases.left;
     phaseRight = phases.right;
     lfoPhase = phases.lfo;
