@@ -88,12 +88,6 @@ ModulatorEffect::ModulatorEffect(HostRequestFn hostRequestFn)
 
 ModulatorEffect::~ModulatorEffect() = default;
 
-float ModulatorEffect::value(int32_t index) const
-{
-    return values[currentProgram.load(std::memory_order_relaxed)][index].load(
-        std::memory_order_relaxed);
-}
-
 void ModulatorEffect::storeValue(int32_t program, int32_t index, float v)
 {
     values[program][index].store(v, std::memory_order_relaxed);
