@@ -59,7 +59,8 @@ private:
     }
     void storeValue(int32_t program, int32_t index, float v);
     void render(float** inputs, float** outputs, int32_t frames, Output mode);
-    // The per-sample loop; `mode` chooses the last step at compile time.
+    // The audio loop, a serial pass and a mixing pass over runs of frames;
+    // `mode` chooses the mixing's last step at compile time.
     template <Output mode>
     void runFrames(float** inputs, float** outputs, int32_t frames, float dryGain,
                    float wetGain, float carrierStep, float lfoStep);

@@ -396,7 +396,8 @@ void ModulatorEffect::runFrames(float** inputs, float** outputs, int32_t frames,
         pass.run(carrier, run);
         mixRun<mode == Output::Add>(io, done, run, gains, carrier);
     }
-    // Unwrapped, as the last add left them: the next block wraps them itself.
+    // Unwrapped, as the last add left them: the next block wraps them itself,
+    // and a switch to stereo adds its quarter turn to exactly these bits.
     const Phases phases = pass.stored();
     phaseLeft = phases.left;
     phaseRight = phases.right;
