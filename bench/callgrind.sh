@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Instructions per stereo frame of renderReplace: program 4 switched to stereo,
-# 512-frame blocks, in the optimised native build.
+# Instructions per stereo frame of renderReplace, the engine's and the old
+# loop's (the yardstick): program 4 switched to stereo, 512-frame blocks, in
+# the optimised native build.
 #   bench/callgrind.sh [blocks]
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,12 +10,18 @@ cd "$here"
 cmake --preset bench >/dev/null
 cmake --build build/bench --target render_driver -j"$(nproc)" >/dev/null
 out=$(mktemp -d)
-valgrind --tool=callgrind --callgrind-out-file="$out/cg.out" \
-    build/bench/bin/render_driver "$blocks" >/dev/null 2>"$out/log"
-# Inclusive cost of renderReplace: the whole block, per-block steps included.
-total=$(callgrind_annotate --inclusive=yes "$out/cg.out" 2>/dev/null |
-        grep -m1 'ModulatorEffect::renderReplace' | awk '{gsub(",", "", $1); print $1}')
+trap 'rm -rf "$out"' EXIT
 frames=$((blocks * 512))
-echo "renderReplace: $total instructions for $frames stereo frames"
-awk -v t="$total" -v f="$frames" 'BEGIN { printf "%.2f instructions per stereo frame\n", t / f }'
-rm -rf "$out"
+for which in engine yardstick; do
+    valgrind --tool=callgrind --callgrind-out-file="$out/$which.out" \
+        build/bench/bin/render_driver "$blocks" "$which" >/dev/null 2>"$out/log"
+    # Inclusive cost of renderReplace: the whole block, per-block steps included.
+    case $which in
+        engine) function='ModulatorEffect::renderReplace' ;;
+        yardstick) function='YardstickEngine::renderReplace' ;;
+    esac
+    total=$(callgrind_annotate --inclusive=yes "$out/$which.out" 2>/dev/null |
+            grep -m1 "$function" | awk '{gsub(",", "", $1); print $1}')
+    awk -v w="$which" -v t="$total" -v f="$frames" \
+        'BEGIN { printf "%-9s %d instructions for %d stereo frames: %.2f per frame\n", w, t, f, t / f }'
+done

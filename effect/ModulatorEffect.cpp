@@ -74,6 +74,9 @@ ModulatorEffect::ModulatorEffect(HostRequestFn hostRequestFn)
         std::strncpy(programNames[p], kPresets[p].name, kNameLimit);
     }
     antiDenormal = kAntiDenormal;   // the carrier table has it built in
+    // Built now, on the host's UI thread, rather than by the first audio
+    // block, which would otherwise pay for thousands of cosines and roundings.
+    waveTables();
     onRestart();
     assignInputCount(2);
     assignOutputCount(2);
@@ -84,12 +87,6 @@ ModulatorEffect::ModulatorEffect(HostRequestFn hostRequestFn)
 }
 
 ModulatorEffect::~ModulatorEffect() = default;
-
-float ModulatorEffect::value(int32_t index) const
-{
-    return values[currentProgram.load(std::memory_order_relaxed)][index].load(
-        std::memory_order_relaxed);
-}
 
 void ModulatorEffect::storeValue(int32_t program, int32_t index, float v)
 {

@@ -50,11 +50,17 @@ public:
 private:
     enum class Output { Add, Replace };
 
-    // The current program's value of a parameter (index within 0..9).
-    float value(int32_t index) const;
+    // The current program's value of a parameter (index within 0..9). Inline,
+    // because every audio block reads ten of them.
+    float value(int32_t index) const
+    {
+        return values[currentProgram.load(std::memory_order_relaxed)][index].load(
+            std::memory_order_relaxed);
+    }
     void storeValue(int32_t program, int32_t index, float v);
     void render(float** inputs, float** outputs, int32_t frames, Output mode);
-    // The per-sample loop; `mode` chooses the last step at compile time.
+    // The audio loop, a serial pass and a mixing pass over runs of frames;
+    // `mode` chooses the mixing's last step at compile time.
     template <Output mode>
     void runFrames(float** inputs, float** outputs, int32_t frames, float dryGain,
                    float wetGain, float carrierStep, float lfoStep);

@@ -50,10 +50,222 @@ float lfoLookup(const WaveTable& table, float phase, float depth)
     return table[tableIndex(phase)] * depth * 5000.0f;
 }
 
-#if !defined(__SSE2__)
+// The audio loop runs in two passes over runs of up to this many frames: a
+// serial pass that moves the phases on and looks up the carrier values, then
+// a mixing pass that turns them into output four frames at a time. One run's
+// carrier values live on the stack between the two.
+constexpr int32_t kRunFrames = 256;
+
+struct RunCarrier {
+    alignas(16) float left[kRunFrames];
+    alignas(16) float right[kRunFrames];
+};
+
+struct Phases {
+    float left, right, lfo;
+};
+
+struct Channels {
+    const float* inL;
+    const float* inR;
+    float* outL;
+    float* outR;
+};
+
+struct Gains {
+    float dry, wet, denormal;
+};
+
+#if defined(__SSE2__)
+
+// The serial pass, frame by frame: wrap, look up, add, in every lane exactly
+// the single-precision operations of the plain form below, so every carrier
+// value and every stored phase keeps its bits. The three phases ride side by
+// side in one register, and the add is all the next frame waits for: the
+// wrap is a branch, which the next add need not wait for while it is
+// predicted, and on a wrap of one carrier (or of both, in mono) the amount
+// taken off is a constant rather than the compare's mask.
+class CarrierPass {
+public:
+    CarrierPass(const Phases& p, float carrierStep, float lfoStep)
+        : carrier(waveTables().carrier),
+          turn(_mm_set1_ps(360.0f)),
+          ten(_mm_set1_ps(10.0f)),
+          tableEnd(_mm_set1_ps(3600.0f)),
+          steps(_mm_setr_ps(carrierStep, carrierStep, lfoStep, 0.0f)),
+          phases(_mm_setr_ps(p.left, p.right, p.lfo, 0.0f))
+    {
+    }
+
+    // The carrier values of the next `frames` frames.
+    void run(RunCarrier& c, int32_t frames)
+    {
+        int32_t k = 0;
+        for (; k + 4 <= frames; k += 4) {
+            frame(c, k);
+            frame(c, k + 1);
+            frame(c, k + 2);
+            frame(c, k + 3);
+        }
+        for (; k < frames; ++k)
+            frame(c, k);
+    }
+
+    Phases stored() const
+    {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, phases);
+        return {lanes[0], lanes[1], lanes[2]};
+    }
+
+private:
+    void frame(RunCarrier& c, int32_t k)
+    {
+        // A phase is 360 or more exactly when ten times it is 3600 or more
+        // (359.99997f * 10 rounds to 3599.9998f), so the wrap test shares the
+        // product the index is cut from; a wrap recomputes both.
+        __m128 scaled = _mm_mul_ps(phases, ten);
+        __m128i index = _mm_cvttps_epi32(scaled);
+        const __m128 over = _mm_cmpnlt_ps(scaled, tableEnd);
+        const int lanes = _mm_movemask_ps(over);
+        if (__builtin_expect(lanes != 0, 0)) {
+            wrap(lanes, over);
+            index = _mm_cvttps_epi32(_mm_mul_ps(phases, ten));
+        }
+        c.left[k] = carrier[static_cast<uint32_t>(_mm_cvtsi128_si32(index))];
+        c.right[k] =
+            carrier[static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1)))];
+        phases = _mm_add_ps(phases, steps);
+    }
+
+    void wrap(int lanes, __m128 over)
+    {
+        if (lanes == 1)
+            phases = _mm_sub_ps(phases, _mm_setr_ps(360.0f, 0.0f, 0.0f, 0.0f));
+        else if (lanes == 2)
+            phases = _mm_sub_ps(phases, _mm_setr_ps(0.0f, 360.0f, 0.0f, 0.0f));
+        else if (lanes == 3)
+            phases = _mm_sub_ps(phases, _mm_setr_ps(360.0f, 360.0f, 0.0f, 0.0f));
+        else   // the LFO's wrap, once in many blocks
+            phases = _mm_sub_ps(phases, _mm_and_ps(over, turn));
+    }
+
+    const WaveTable& carrier;
+    const __m128 turn, ten, tableEnd, steps;
+    __m128 phases;
+};
+
+// Four frames of the mixing pass, one per lane, each lane doing the
+// operations of the plain form in its order. The group is read whole, inputs
+// and (for renderAdd) outputs, before either output is written, so a host
+// that passes one buffer as input and output, or one channel's output as the
+// other's input, gets what frame-by-frame processing gives it.
+template <bool add>
+void mixGroup(const float* inL, const float* inR, float* outL, float* outR, const float* cL,
+              const float* cR, const Gains& g)
+{
+    const __m128 dry = _mm_set1_ps(g.dry);
+    const __m128 wet = _mm_set1_ps(g.wet);
+    const __m128 offset = _mm_set1_ps(g.denormal);
+    const __m128 a = _mm_add_ps(_mm_loadu_ps(inL), offset);
+    const __m128 b = _mm_add_ps(_mm_loadu_ps(inR), offset);
+    __m128 yL = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, _mm_load_ps(cL))), a);
+    __m128 yR = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, _mm_load_ps(cR))), b);
+    if (add) {
+        yL = _mm_add_ps(_mm_loadu_ps(outL), yL);
+        yR = _mm_add_ps(_mm_loadu_ps(outR), yR);
+    }
+    _mm_storeu_ps(outL, yL);
+    _mm_storeu_ps(outR, yR);
+}
+
+// The mixing pass over frames `from` to `from + run`.
+template <bool add>
+void mixRun(const Channels& io, int32_t from, int32_t run, const Gains& g, const RunCarrier& c)
+{
+    const float* inL = io.inL + from;
+    const float* inR = io.inR + from;
+    float* outL = io.outL + from;
+    float* outR = io.outR + from;
+    const int32_t whole = run & ~3;
+    for (int32_t i = 0; i < whole; i += 4)
+        mixGroup<add>(inL + i, inR + i, outL + i, outR + i, c.left + i, c.right + i, g);
+    if (whole == run)
+        return;
+    // The one to three frames left over go through the same four lanes by
+    // way of copies, read whole before any output is written back.
+    const int32_t rest = run - whole;
+    alignas(16) float part[6][4] = {};
+    for (int32_t k = 0; k < rest; ++k) {
+        part[0][k] = inL[whole + k];
+        part[1][k] = inR[whole + k];
+        part[2][k] = outL[whole + k];
+        part[3][k] = outR[whole + k];
+        part[4][k] = c.left[whole + k];
+        part[5][k] = c.right[whole + k];
+    }
+    mixGroup<add>(part[0], part[1], part[2], part[3], part[4], part[5], g);
+    for (int32_t k = 0; k < rest; ++k) {
+        outL[whole + k] = part[2][k];
+        outR[whole + k] = part[3][k];
+    }
+}
+
+#else
+
 // Branch-free form of `if (p >= 360) p -= 360`: subtracting 0 leaves p as it
 // is, so the bits are those of the branch.
 inline float wrapOnce(float p) { return p - (p >= 360.0f ? 360.0f : 0.0f); }
+
+class CarrierPass {
+public:
+    CarrierPass(const Phases& p, float carrierStep, float lfoStep)
+        : carrier(waveTables().carrier), carrierStep(carrierStep), lfoStep(lfoStep), p(p)
+    {
+    }
+
+    void run(RunCarrier& c, int32_t frames)
+    {
+        for (int32_t k = 0; k < frames; ++k) {
+            p.lfo = wrapOnce(p.lfo);
+            p.left = wrapOnce(p.left);
+            p.right = wrapOnce(p.right);
+            c.left[k] = carrier[tableIndex(p.left)];
+            c.right[k] = carrier[tableIndex(p.right)];
+            p.lfo += lfoStep;
+            p.left += carrierStep;
+            p.right += carrierStep;
+        }
+    }
+
+    Phases stored() const { return p; }
+
+private:
+    const WaveTable& carrier;
+    const float carrierStep, lfoStep;
+    Phases p;
+};
+
+// Both outputs of a frame are written after all of its inputs are read, as
+// the vector form does for four frames at a time.
+template <bool add>
+void mixRun(const Channels& io, int32_t from, int32_t run, const Gains& g, const RunCarrier& c)
+{
+    for (int32_t i = 0; i < run; ++i) {
+        const int32_t k = from + i;
+        const float a = io.inL[k] + g.denormal;
+        const float b = io.inR[k] + g.denormal;
+        float yL = (g.dry + g.wet * c.left[i]) * a;
+        float yR = (g.dry + g.wet * c.right[i]) * b;
+        if (add) {
+            yL = io.outL[k] + yL;
+            yR = io.outR[k] + yR;
+        }
+        io.outL[k] = yL;
+        io.outR[k] = yR;
+    }
+}
+
 #endif
 
 } // namespace
@@ -172,74 +384,22 @@ template <ModulatorEffect::Output mode>
 void ModulatorEffect::runFrames(float** inputs, float** outputs, int32_t frames, float dryGain,
                                 float wetGain, float carrierStep, float lfoStep)
 {
-    const WaveTable& carrier = waveTables().carrier;
-    const float* inL = inputs[0];
-    const float* inR = inputs[1];
-    float* outL = outputs[0];
-    float* outR = outputs[1];
-    const float denormal = antiDenormal;
+    const Channels io{inputs[0], inputs[1], outputs[0], outputs[1]};
+    const Gains gains{dryGain, wetGain, antiDenormal};
     // From here on each phase stays within [0, 720) after its add, because
     // the steps lie within [0, 360): one subtraction per sample suffices.
-    float pl = wrapPhase(phaseLeft);
-    float pr = wrapPhase(phaseRight);
-    float lp = wrapPhase(lfoPhase);
-#if defined(__SSE2__)
-    // The three phases side by side: one add of the shared carrier step (and
-    // the LFO's), one compare and one subtraction wrap all of them, and both
-    // channels share their gain arithmetic. Every lane does exactly the
-    // single-precision operations of the plain loop below, so the output and
-    // the stored phases keep every bit.
-    const __m128 turn = _mm_set1_ps(360.0f);
-    const __m128 ten = _mm_set1_ps(10.0f);
-    const __m128 steps = _mm_setr_ps(carrierStep, carrierStep, lfoStep, 0.0f);
-    const __m128 dry = _mm_set1_ps(dryGain);
-    const __m128 wet = _mm_set1_ps(wetGain);
-    const __m128 offset = _mm_set1_ps(denormal);
-    __m128 phases = _mm_setr_ps(pl, pr, lp, 0.0f);
-    for (int32_t k = 0; k < frames; ++k) {
-        phases = _mm_sub_ps(phases, _mm_and_ps(_mm_cmpge_ps(phases, turn), turn));
-        const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(phases, ten));
-        const uint32_t iL = static_cast<uint32_t>(_mm_cvtsi128_si32(index));
-        const uint32_t iR = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1)));
-        phases = _mm_add_ps(phases, steps);
-        const __m128 c = _mm_unpacklo_ps(_mm_load_ss(&carrier[iL]), _mm_load_ss(&carrier[iR]));
-        const __m128 ab =
-            _mm_add_ps(_mm_unpacklo_ps(_mm_load_ss(inL + k), _mm_load_ss(inR + k)), offset);
-        __m128 y = _mm_mul_ps(_mm_add_ps(dry, _mm_mul_ps(wet, c)), ab);
-        if (mode == Output::Add)
-            y = _mm_add_ps(_mm_unpacklo_ps(_mm_load_ss(outL + k), _mm_load_ss(outR + k)), y);
-        _mm_store_ss(outL + k, y);
-        _mm_store_ss(outR + k, _mm_shuffle_ps(y, y, 1));
+    CarrierPass pass({wrapPhase(phaseLeft), wrapPhase(phaseRight), wrapPhase(lfoPhase)},
+                     carrierStep, lfoStep);
+    RunCarrier carrier;
+    for (int32_t done = 0; done < frames; done += kRunFrames) {
+        const int32_t run = frames - done < kRunFrames ? frames - done : kRunFrames;
+        pass.run(carrier, run);
+        mixRun<mode == Output::Add>(io, done, run, gains, carrier);
     }
-    alignas(16) float stored[4];
-    _mm_store_ps(stored, phases);
-    pl = stored[0];
-    pr = stored[1];
-    lp = stored[2];
-#else
-    for (int32_t k = 0; k < frames; ++k) {
-        const float a = inL[k] + denormal;
-        const float b = inR[k] + denormal;
-        lp = wrapOnce(lp);
-        pl = wrapOnce(pl);
-        pr = wrapOnce(pr);
-        const float cL = carrier[tableIndex(pl)];
-        const float cR = carrier[tableIndex(pr)];
-        lp += lfoStep;
-        pl += carrierStep;
-        pr += carrierStep;
-        const float yL = (dryGain + wetGain * cL) * a;
-        const float yR = (dryGain + wetGain * cR) * b;
-        if (mode == Output::Add) {
-            outL[k] += yL;
-            outR[k] += yR;
-        } else {
-            outL[k] = yL;
-            outR[k] = yR;
-        }
-    }
-#endif
-    phaseLeft = pl;
-    phaseRight = pr;
-    lfoPhase = lp;
+    // Unwrapped, as the last add left them: the next block wraps them itself,
+    // and a switch to stereo adds its quarter turn to exactly these bits.
+    const Phases phases = pass.stored();
+    phaseLeft = phases.left;
+    phaseRight = phases.right;
+    lfoPhase = phases.lfo;
 }

@@ -1,10 +1,14 @@
+#include "bench/YardstickEngine.h"
 #include "effect/ModulatorEffect.h"
 #include "host/Opcodes.h"
+#include "tests/support/Noise.h"
 #include "tests/support/TestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -454,6 +458,272 @@ TEST(EngineGuards, HostileValuesKeepTheOutputFiniteAndBounded)
                 for (float y : after.outL)
                     ASSERT_LE(std::fabs(y), 0.5f + 1e-6f);
             }
+        }
+    }
+}
+
+// ---- Block lengths and buffers ----
+
+namespace {
+
+void render(ModulatorEffect& effect, bool add, float** ins, float** outs, int32_t frames)
+{
+    if (add)
+        effect.renderAdd(ins, outs, frames);
+    else
+        effect.renderReplace(ins, outs, frames);
+}
+
+// Renders the input in blocks of the given lengths, taken in turn until every
+// frame is done.
+void renderInBlocks(ModulatorEffect& effect, bool add, const std::vector<float>& inL,
+                    const std::vector<float>& inR, std::vector<float>& outL,
+                    std::vector<float>& outR, const std::vector<int32_t>& lengths)
+{
+    const int32_t frames = static_cast<int32_t>(inL.size());
+    std::vector<float> l = inL, r = inR;
+    for (int32_t done = 0, i = 0; done < frames; ++i) {
+        const int32_t n = std::min(lengths[i % lengths.size()], frames - done);
+        float* ins[2] = {l.data() + done, r.data() + done};
+        float* outs[2] = {outL.data() + done, outR.data() + done};
+        render(effect, add, ins, outs, n);
+        done += n;
+    }
+}
+
+} // namespace
+
+// With Enable Speed off every block turns the carrier by the same step, so
+// where the blocks end must not show in the output: the loop's runs, its
+// frames beyond a multiple of four and the phases kept between blocks all
+// continue exactly where one long block would.
+TEST(EngineBlocks, WhereBlocksEndChangesNoBit)
+{
+    const std::vector<std::vector<int32_t>> splits = {
+        {1, 2, 3, 4, 5},
+        {255, 256, 257},   // around the length of the loop's inner runs
+        {511, 1, 513, 7},
+        {1023, 1},
+    };
+    Noise noise(0x2468u);
+    std::vector<float> inL(3001), inR(3001);
+    for (size_t k = 0; k < inL.size(); ++k) {
+        inL[k] = noise.next();
+        inR[k] = noise.next();
+    }
+    for (float stereo : {0.0f, 1.0f}) {
+        for (bool add : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "stereo " << stereo << " add " << add);
+            auto make = [&] {
+                std::unique_ptr<ModulatorEffect> e(new ModulatorEffect(&TestHost::callback));
+                e->changeSampleRate(kRate);
+                e->selectProgram(5);
+                e->applyParam(kEnableSpeed, 0.0f);
+                e->applyParam(kPitch, 0.9f);   // 4500 Hz: a wrap every ten frames
+                e->applyParam(kMonoStereo, stereo);
+                return e;
+            };
+            TestHost host;
+            std::unique_ptr<ModulatorEffect> whole = make();
+            std::vector<float> wholeL(inL.size(), 0.25f), wholeR(inL.size(), -0.25f);
+            renderInBlocks(*whole, add, inL, inR, wholeL, wholeR, {4096});
+            for (const std::vector<int32_t>& lengths : splits) {
+                SCOPED_TRACE(lengths[0]);
+                std::unique_ptr<ModulatorEffect> split = make();
+                std::vector<float> splitL(inL.size(), 0.25f), splitR(inL.size(), -0.25f);
+                renderInBlocks(*split, add, inL, inR, splitL, splitR, lengths);
+                ASSERT_EQ(splitL, wholeL);
+                ASSERT_EQ(splitR, wholeR);
+            }
+        }
+    }
+}
+
+// At 8 Hz a carrier of 1 Hz turns exactly 45 degrees a frame, so its phase
+// lands on 360 itself, which must wrap to 0 and start the cosine over.
+TEST(EngineBlocks, PhaseLandingOnATurnStartsTheCosineOver)
+{
+    Rig rig;
+    rig.effect->changeSampleRate(8.0f);
+    rig.effect->applyParam(kPitch, 0.0f);
+    rig.effect->applyParam(kEnableSpeed, 0.0f);
+    rig.effect->applyParam(kMonoStereo, 1.0f);
+    const float x = 0.5f;
+    std::vector<float> left, right;
+    for (int32_t frames : {37, 3, 64}) {
+        Block b = rig.replace(frames, x);
+        left.insert(left.end(), b.outL.begin(), b.outL.end());
+        right.insert(right.end(), b.outR.begin(), b.outR.end());
+    }
+    EXPECT_EQ(left[0], (x + 1e-7f) * (1.0f - 1e-7f));
+    EXPECT_EQ(left[4], (x + 1e-7f) * (-1.0f - 1e-7f));
+    for (size_t k = 0; k + 8 < left.size(); ++k) {
+        ASSERT_EQ(left[k + 8], left[k]) << k;
+        // The right carrier starts a quarter turn, two frames, ahead.
+        ASSERT_EQ(right[k], left[k + 2]) << k;
+    }
+}
+
+namespace {
+
+// How the host's buffers overlap: which buffer each output pointer names.
+enum class Overlap { InPlace, Crossed, OneOutput };
+
+struct OverlapCase {
+    Overlap overlap;
+    bool add;
+};
+
+const OverlapCase kOverlapCases[] = {
+    {Overlap::InPlace, false},   {Overlap::InPlace, true},   // outputs are the inputs
+    {Overlap::Crossed, false},   {Overlap::Crossed, true},   // left out is right in
+    {Overlap::OneOutput, false}, {Overlap::OneOutput, true}, // both outputs one buffer
+};
+
+} // namespace
+
+// Hosts process in place. Whatever overlap of whole buffers a host sets up,
+// each frame reads all its inputs (and, adding, its outputs) before writing
+// an output, as a frame-by-frame loop does, four frames at a time or not.
+TEST(EngineBuffers, OverlappingBuffersGiveWhatSeparateBuffersGive)
+{
+    for (const OverlapCase& c : kOverlapCases) {
+        for (int32_t frames : {3, 64, 301}) {
+            SCOPED_TRACE(testing::Message() << "overlap " << static_cast<int>(c.overlap)
+                                            << " add " << c.add << " frames " << frames);
+            Rig apart(4), shared(4);
+            apart.effect->applyParam(kMonoStereo, 1.0f);
+            shared.effect->applyParam(kMonoStereo, 1.0f);
+            Noise noise(0x1357u + frames);
+            std::vector<float> a(frames), b(frames);
+            for (int32_t k = 0; k < frames; ++k) {
+                a[k] = noise.next();
+                b[k] = noise.next();
+            }
+            // What the output buffers hold before the call, buffer by buffer.
+            std::vector<float> inL = a, inR = b, outL, outR;
+            switch (c.overlap) {
+            case Overlap::InPlace: outL = a, outR = b; break;
+            case Overlap::Crossed: outL = b, outR = a; break;
+            case Overlap::OneOutput: outL = outR = std::vector<float>(frames, 0.125f); break;
+            }
+            float* ins[2] = {inL.data(), inR.data()};
+            float* outs[2] = {outL.data(), outR.data()};
+            render(*apart.effect, c.add, ins, outs, frames);
+
+            std::vector<float> x = a, y = b, z(frames, 0.125f);
+            float* sharedIns[2] = {x.data(), y.data()};
+            float* sharedOuts[2] = {x.data(), y.data()};
+            if (c.overlap == Overlap::Crossed)
+                sharedOuts[0] = y.data(), sharedOuts[1] = x.data();
+            if (c.overlap == Overlap::OneOutput)
+                sharedOuts[0] = sharedOuts[1] = z.data();
+            render(*shared.effect, c.add, sharedIns, sharedOuts, frames);
+
+            switch (c.overlap) {
+            case Overlap::InPlace:
+                EXPECT_EQ(x, outL);
+                EXPECT_EQ(y, outR);
+                break;
+            case Overlap::Crossed:
+                EXPECT_EQ(y, outL);
+                EXPECT_EQ(x, outR);
+                break;
+            case Overlap::OneOutput:   // the right channel is written last
+                EXPECT_EQ(z, outR);
+                break;
+            }
+        }
+    }
+}
+
+// ---- Against the old loop ----
+
+namespace {
+
+// A parameter value as hosts send them: mostly within 0..1, now and then an
+// exact switch position or something far outside.
+float anyValue(Noise& noise)
+{
+    switch (noise.below(6)) {
+    case 0: return noise.next() * 4.0f;   // -3.2 to 3.2
+    case 1: return static_cast<float>(noise.below(2));
+    default: return noise.next() / 1.6f + 0.5f;
+    }
+}
+
+} // namespace
+
+// The loop the engine replaced, kept as the benchmarks' yardstick, gives the
+// same bits from the same calls: random sessions at ordinary and tiny sample
+// rates (steps beyond a turn), with programs, parameter changes, tempo and
+// position jumps, blocks of any length, both operations and overlapping
+// buffers. Any difference in output or in the phases kept between blocks
+// shows in some later sample.
+TEST(EngineYardstick, EverySessionMatchesTheOldLoopBitForBit)
+{
+    const float rates[] = {44100.0f, 48000.0f, 96000.0f, 22050.0f, 8000.0f, 100.0f, 7.5f};
+    Noise noise(0x5eedu);
+    TestHost host;
+    for (int session = 0; session < 70; ++session) {
+        const float rate = rates[session % 7];
+        ModulatorEffect effect(&TestHost::callback);
+        effect.changeSampleRate(rate);
+        effect.selectProgram(static_cast<int32_t>(noise.below(kProgramCount)));
+        YardstickEngine old(&TestHost::callback, rate);
+        host.transport = {};
+        host.transport.tempo = 120.0;
+        host.transport.timeFlags = kTimeFieldsValid;
+        for (int block = 0; block < 40; ++block) {
+            SCOPED_TRACE(testing::Message() << "session " << session << " block " << block);
+            if (noise.below(3) == 0)
+                effect.applyParam(static_cast<int32_t>(noise.below(kParamCount)), anyValue(noise));
+            if (noise.below(5) == 0) {
+                host.transport.position = noise.next() * 40.0 + 30.0;
+                host.transport.tempo = noise.next() * 150.0 + 150.0;
+                host.transport.timeFlags = kTimeFieldsValid | (noise.below(4) == 0 ? 1 : 0);
+            }
+            float values[kParamCount];
+            for (int32_t i = 0; i < kParamCount; ++i)
+                values[i] = effect.readParam(i);
+            old.setValues(values);
+
+            const int32_t frames = static_cast<int32_t>(noise.below(4) == 0 ? noise.below(9)
+                                                                             : noise.below(1100));
+            const bool add = noise.below(2) == 1;
+            const uint32_t overlap = noise.below(4);
+            std::vector<float> mine[4], theirs[4];   // in left, in right, out left, out right
+            for (auto& v : mine)
+                v.resize(frames + 1);
+            for (int32_t k = 0; k < frames; ++k)
+                for (auto& v : mine)
+                    v[k] = noise.next();
+            for (int i = 0; i < 4; ++i)
+                theirs[i] = mine[i];
+            auto pointers = [&](std::vector<float>* v, float** ins, float** outs) {
+                ins[0] = v[0].data();
+                ins[1] = v[1].data();
+                outs[0] = overlap == 1 ? ins[0] : overlap == 2 ? ins[1] : v[2].data();
+                outs[1] = overlap == 1 ? ins[1] : overlap == 2 ? ins[0] : v[3].data();
+                if (overlap == 3)
+                    outs[1] = outs[0];
+            };
+            float* ins[2];
+            float* outs[2];
+            pointers(mine, ins, outs);
+            const TransportInfo transport = host.transport;
+            render(effect, add, ins, outs, frames);
+            host.transport = transport;
+            pointers(theirs, ins, outs);
+            if (add)
+                old.renderAdd(ins, outs, frames);
+            else
+                old.renderReplace(ins, outs, frames);
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(0, std::memcmp(mine[i].data(), theirs[i].data(), frames * sizeof(float)))
+                    << "buffer " << i << ", " << frames << " frames, add " << add
+                    << ", overlap " << overlap;
+            host.transport.position += frames / rate * host.transport.tempo / 60.0;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "effect/Parameters.h"
 #include "host/Opcodes.h"
+#include "tests/support/Noise.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,21 +12,6 @@
 namespace {
 
 constexpr float kRate = 44100.0f;
-
-// Integer noise turned into floats by exact steps, so that every build feeds
-// the very same input bits (no libm call whose last bit may differ).
-class Noise {
-public:
-    explicit Noise(uint32_t seed) : state(seed) {}
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>((state >> 8) & 0xFFFFFFu) / 16777216.0f * 1.6f - 0.8f;
-    }
-
-private:
-    uint32_t state;
-};
 
 uint32_t bitsOf(float v)
 {
