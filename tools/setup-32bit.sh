@@ -53,18 +53,21 @@ emulatorMajor() {
 # file or a one-line list: the backports suite is added from the same
 # registry the machine already uses, never from an address of ours.
 debianArchive() {
-    local codename=$1 f
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        awk -v s="$codename" '
-            /^$/ { if (hit && uri != "") { print uri; exit } hit = 0; uri = "" }
-            /^URIs:/ { uri = $2 }
-            /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == s) hit = 1 }
-            END { if (hit && uri != "") print uri }' "$f" | head -1
-    done | head -1 | grep . && return
-    grep -hs -E "^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?[a-z]+://[^[:space:]]+[[:space:]]+$codename[[:space:]]" \
-        /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
-        sed -E 's/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?//' | awk '{print $1; exit}' | grep .
+    local codename=$1 uri
+    uri=$(awk -v s="$codename" '
+        FNR == 1 || /^[[:space:]]*$/ { hit = 0; uri = "" }
+        /^URIs:/ { uri = $2 }
+        /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == s) hit = 1 }
+        hit && uri != "" { print uri; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null) || true
+    if [ -z "$uri" ]; then
+        uri=$(awk -v s="$codename" '
+            $1 == "deb" {
+                i = 2
+                if ($i ~ /^\[/) { while (i < NF && $i !~ /\]$/) i++; i++ }
+                if ($(i + 1) == s) { print $i; exit }
+            }' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null) || true
+    fi
+    [ -n "$uri" ] && echo "$uri"
 }
 
 installEmulator() {
@@ -90,7 +93,10 @@ installEmulator() {
     fi
     $sudo apt-get update -q
     # Where the release itself carries a new enough emulator, take that one.
-    apt-cache policy qemu-user | grep -q "$suite" && target=(-t "$suite")
+    # (Read whole first: grep -q leaving early would fail the pipe.)
+    local policy
+    policy=$(apt-cache policy qemu-user)
+    grep -q "$suite" <<<"$policy" && target=(-t "$suite")
     say "installing qemu-user ${target[*]}"
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
         "${target[@]}" qemu-user

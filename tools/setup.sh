@@ -42,7 +42,7 @@ packages=(cmake make "${compilers[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
         missing+=("$p")
     fi
 done
@@ -52,7 +52,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" -ne 0 ] && sudo=sudo
     if [[ " ${missing[*]}" == *:i386* ]] &&
-       ! dpkg --print-foreign-architectures | grep -qx i386; then
+       ! grep -qx i386 <<<"$(dpkg --print-foreign-architectures)"; then
         $sudo dpkg --add-architecture i386
     fi
     $sudo apt-get update -q
