@@ -79,7 +79,7 @@ installEmulator() {
     local codename suite target=()
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
     suite=$codename-backports
-    if [ -n "$codename" ] && ! grep -rqs -E "(^|[[:space:]])$suite([[:space:]]|$)" \
+    if [ -n "$codename" ] && ! grep -rqs -E "^[^#]*(^|[[:space:]])$suite([[:space:]]|$)" \
             /etc/apt/sources.list /etc/apt/sources.list.d/; then
         local archive
         if ! archive=$(debianArchive "$codename"); then
