@@ -1,7 +1,8 @@
 // YardstickEngine: the engine's audio loop as it stood before the serial and
 // mixing passes were split, copied unchanged (per-block steps included) so
-// that one benchmark run can time the old loop beside the new one. Not
-// product code; nothing but the benchmarks links it.
+// that one benchmark run can time the old loop beside the new one, and the
+// engine's tests can hold the new loop to the old one's bits. Not product
+// code; only the benchmarks and effect_tests link it.
 #pragma once
 
 #include "effect/Parameters.h"
