@@ -18,6 +18,7 @@ struct HostPosition {
     std::optional<double> beatUnit;         // note value of a beat: 4 is a quarter
     std::optional<double> beatsPerMinute;
     std::optional<double> speed;            // 0 stopped, 1 rolling, -1 backwards
+    std::optional<double> frame;            // the transport's place in audio frames
 };
 
 // Audio thread only. The host sends a position when its transport changes and
