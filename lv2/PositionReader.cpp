@@ -35,7 +35,8 @@ PositionReader::PositionReader(const LV2_URID_Map& map)
       timeBeatsPerBar(map.map(map.handle, LV2_TIME__beatsPerBar)),
       timeBeatUnit(map.map(map.handle, LV2_TIME__beatUnit)),
       timeBeatsPerMinute(map.map(map.handle, LV2_TIME__beatsPerMinute)),
-      timeSpeed(map.map(map.handle, LV2_TIME__speed))
+      timeSpeed(map.map(map.handle, LV2_TIME__speed)),
+      timeFrame(map.map(map.handle, LV2_TIME__frame))
 {
 }
 
@@ -77,6 +78,8 @@ bool PositionReader::read(const LV2_Atom& atom, HostPosition& out) const
             p.beatsPerMinute = v;
         else if (property->key == timeSpeed)
             p.speed = v;
+        else if (property->key == timeFrame)
+            p.frame = v;
     }
     out = p;
     return true;

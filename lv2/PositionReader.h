@@ -33,4 +33,5 @@ private:
     LV2_URID timeBeatUnit;
     LV2_URID timeBeatsPerMinute;
     LV2_URID timeSpeed;
+    LV2_URID timeFrame;
 };

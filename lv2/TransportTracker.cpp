@@ -5,7 +5,15 @@
 
 namespace {
 
-constexpr double kMinJumpTolerance = 1e-6;   // beats
+// How far a host's position may stray from where the last one has moved to
+// and still be steady playback, for hosts that give no time:frame. Hosts
+// round: one widely used DAW gives the beat in bar to 1/1920 of a beat,
+// others count 960 ticks to the beat, and each of two positions is rounded,
+// so their distance can be a whole 1/960 beat off the frames between them.
+// 1/128 of a beat is seven and a half times that, and still no locate anyone
+// makes: 4 ms at 120 beats a minute, 23 ms at 20. A locate shorter than that
+// is taken for rounding; the LFO then stays at most 1/128 beat off the host.
+constexpr double kRoundingTolerance = 1.0 / 128.0;   // beats
 
 // The position in beats from bar 0, or empty when the fields give none.
 std::optional<double> beatsFrom(const HostPosition& p)
@@ -23,24 +31,47 @@ TransportTracker::TransportTracker(double sampleRate)
     : sampleRate(sampleRate),
       known(false),
       changed(false),
-      beats(0.0),
-      beatsPerMinute(0.0),
+      position(0.0),
+      tempo(0.0),
       speed(0.0),
-      quarterNotesPerBeat(1.0),
+      reported(0.0),
+      framesSinceReport(0.0),
       info{}
 {
 }
 
-double TransportTracker::jumpTolerance(double bpm) const
+// The rule that tells steady playback from a locate. time:frame counts the
+// transport in whole frames, so when both positions carry one it decides
+// alone: the frame must have moved on by the frames played times the speed,
+// to within less than one frame (at speed 1 or 0 that is exact equality),
+// whatever the beat fields say. Without it the beats decide, to within
+// kRoundingTolerance. A tempo or speed that changed somewhere in the frames
+// since the last position puts the new one between where the old and the
+// new rate would have taken it; a tempo change is no locate. Both measures
+// start from the host's last position, not from the one handed on, so
+// neither a tempo ramp nor a tempo the host rounded to a float adds up over
+// a long run.
+bool TransportTracker::continues(double quarterNotes, std::optional<double> frame,
+                                 double newSpeed, double newTempo,
+                                 double quarterNotesPerBeat) const
 {
-    return std::max(bpm / 60.0 / sampleRate, kMinJumpTolerance);
+    if (frame && reportedFrame) {
+        const double atOld = *reportedFrame + framesSinceReport * speed;
+        const double atNew = *reportedFrame + framesSinceReport * newSpeed;
+        return *frame > std::min(atOld, atNew) - 1.0 && *frame < std::max(atOld, atNew) + 1.0;
+    }
+    const double minutes = framesSinceReport / sampleRate / 60.0;
+    const double atOld = reported + minutes * tempo * speed;
+    const double atNew = reported + minutes * newTempo * newSpeed;
+    const double slack = kRoundingTolerance * quarterNotesPerBeat;
+    return quarterNotes >= std::min(atOld, atNew) - slack &&
+           quarterNotes <= std::max(atOld, atNew) + slack;
 }
 
 void TransportTracker::take(const HostPosition& p)
 {
     const bool wasKnown = known;
     const bool wasRolling = known && speed != 0.0;
-    const double expected = beats;
     known = false;
 
     const std::optional<double> at = beatsFrom(p);
@@ -53,31 +84,42 @@ void TransportTracker::take(const HostPosition& p)
     if (!(unit > 0.0) || !(bpm > 0.0) || !std::isfinite(*p.speed) ||
         !std::isfinite(*at * perBeat) || !std::isfinite(bpm * perBeat))
         return;
+    const double quarterNotes = *at * perBeat;
+    const double quarterNotesPerMinute = bpm * perBeat;
+    // A frame that is no number tells nothing; the beats decide then.
+    const std::optional<double> frame =
+        p.frame && std::isfinite(*p.frame) ? p.frame : std::nullopt;
 
     const bool started = !wasKnown || (!wasRolling && *p.speed != 0.0);
-    const bool jumped = wasKnown && !(std::fabs(*at - expected) <= jumpTolerance(bpm));
-    changed = changed || started || jumped;
+    const bool located =
+        wasKnown && !continues(quarterNotes, frame, *p.speed, quarterNotesPerMinute, perBeat);
+    if (started || located) {
+        changed = true;
+        position = quarterNotes;
+    }
     known = true;
-    beats = *at;
-    beatsPerMinute = bpm;
+    tempo = quarterNotesPerMinute;
     speed = *p.speed;
-    quarterNotesPerBeat = perBeat;
+    reported = quarterNotes;
+    reportedFrame = frame;
+    framesSinceReport = 0.0;
 }
 
 const TransportInfo* TransportTracker::current()
 {
-    const double position = beats * quarterNotesPerBeat;
     if (!known || !std::isfinite(position))
         return nullptr;
     info.position = position;
-    info.tempo = beatsPerMinute * quarterNotesPerBeat;
+    info.tempo = tempo;
     info.timeFlags = kTimeFieldsValid | (changed ? kTransportChanged : 0);
     return &info;
 }
 
 void TransportTracker::advance(uint32_t frames)
 {
-    if (known)
-        beats += frames / sampleRate * beatsPerMinute / 60.0 * speed;
+    if (known) {
+        position += frames / sampleRate * tempo / 60.0 * speed;
+        framesSinceReport += frames;
+    }
     changed = false;
 }

@@ -18,11 +18,15 @@ struct HostPosition {
     std::optional<double> beatUnit;         // note value of a beat: 4 is a quarter
     std::optional<double> beatsPerMinute;
     std::optional<double> speed;            // 0 stopped, 1 rolling, -1 backwards
+    std::optional<double> frame;            // the transport's place in audio frames
 };
 
-// Audio thread only. The host sends a position when its transport changes and
-// is silent while it rolls on; in between, the tracker moves the position on
-// by itself at the host's tempo and speed.
+// Audio thread only. Hosts send a position once per block or only when their
+// transport changes, and round it as they like; in between, the tracker moves
+// the position on by itself at the host's tempo and speed. What it hands the
+// effect during steady playback is that rolled-on position, never the host's
+// rounded one: the effect realigns its LFO whenever a position is lower than
+// the one before, and a host's rounding can fall below the true position.
 class TransportTracker {
 public:
     explicit TransportTracker(double sampleRate);
@@ -31,8 +35,9 @@ public:
     // position (a running beat, or bar, beat in bar and beats per bar), or
     // has a field that is no number or makes no sense, leaves the host's time
     // unknown until a usable one arrives: the effect then runs at its free
-    // rate. A start (from stopped, or from unknown) or a position away from
-    // where the last one has moved to marks the transport as changed.
+    // rate. A start (from stopped, or from unknown) or a locate marks the
+    // transport as changed and hands on the host's own position; anything
+    // that continues the last position is steady playback (see continues).
     void take(const HostPosition& position);
 
     // The record for the block about to run, with the position and tempo in
@@ -45,16 +50,19 @@ public:
     void advance(uint32_t frames);
 
 private:
-    // Differences up to one frame's worth of beats are the host's rounding,
-    // not a jump; the floor covers a stopped transport.
-    double jumpTolerance(double beatsPerMinute) const;
+    // Whether a position of `quarterNotes` (and `frame`, when the host gave
+    // one), arriving with `newSpeed` and `newTempo`, continues the last one.
+    bool continues(double quarterNotes, std::optional<double> frame, double newSpeed,
+                   double newTempo, double quarterNotesPerBeat) const;
 
     double sampleRate;
     bool known;                     // the fields below describe the host's time
-    bool changed;                   // a start or jump not yet told to the effect
-    double beats;                   // position of the next frame, in the host's beats
-    double beatsPerMinute;
+    bool changed;                   // a start or locate not yet told to the effect
+    double position;                // what the effect gets, in quarter notes
+    double tempo;                   // quarter notes per minute
     double speed;
-    double quarterNotesPerBeat;     // 4 / beat unit
+    double reported;                // the host's last position, in quarter notes
+    std::optional<double> reportedFrame;   // and its time:frame, when it gave one
+    double framesSinceReport;       // played since that position arrived
     TransportInfo info;             // what current() hands out
 };

@@ -156,6 +156,10 @@ void Lv2Instance::addPosition(int64_t frame, const HostPosition& p)
         lv2_atom_forge_key(&forge, host.map(LV2_TIME__bar));
         lv2_atom_forge_long(&forge, static_cast<int64_t>(*p.bar));
     }
+    if (p.frame) {
+        lv2_atom_forge_key(&forge, host.map(LV2_TIME__frame));
+        lv2_atom_forge_long(&forge, static_cast<int64_t>(*p.frame));
+    }
     const std::pair<const char*, const std::optional<double>*> floats[] = {
         {LV2_TIME__barBeat, &p.barBeat},
         {LV2_TIME__beatsPerBar, &p.beatsPerBar},

@@ -1,6 +1,7 @@
 // The engine as LV2 hosts run it: the golden scenario through the bundle,
-// and hosts that connect too little, too late or send values and positions
-// that make no sense, each against the DLL's behaviour through the record.
+// the ways real hosts tell their transport, and hosts that connect too
+// little, too late or send values and positions that make no sense, each
+// against the DLL's behaviour through the record.
 #include "host/Opcodes.h"
 #include "lv2/PortTable.h"
 #include "tests/lv2/BundleHost.h"
@@ -50,9 +51,9 @@ struct Audio {
 // The DLL's side: the engine driven through its record as a DLL host does.
 class RecordRig {
 public:
-    RecordRig() : record(host.open())
+    explicit RecordRig(double rate = kRate) : record(host.open())
     {
-        host.dispatch(record, opSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+        host.dispatch(record, opSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
         host.dispatch(record, opSetActive, 0, 1);
     }
     ~RecordRig() { host.close(record); }
@@ -223,6 +224,302 @@ protected:
 
 class Lv2Ports : public Lv2VersusDll {};
 class Lv2Time : public Lv2VersusDll {};
+
+// ---- Host streams: how LV2 hosts tell their transport ----
+
+enum class Sends { EveryBlock, OnChange };     // a position per block, or only after a change
+enum class Gives { Beat, BarAndBeatInBar };    // time:beat, or time:bar with time:barBeat
+
+// What the transport does during a stream; -1 where a thing never happens.
+struct TransportEvents {
+    int32_t locateAt;   // block at whose start the playhead moves
+    double locateTo;    // beats
+    int64_t tempoAt;    // frame from which the tempo changes, inside a block or at its start
+    double newTempo;    // beats a minute
+    int32_t stopAt;     // block at whose start the transport stops
+    int32_t startAt;    // block at whose start it rolls again
+};
+
+TransportEvents steady() { return {-1, 0.0, -1, 0.0, -1, -1}; }
+
+TransportEvents locate(int32_t block, double to)
+{
+    TransportEvents e = steady();
+    e.locateAt = block;
+    e.locateTo = to;
+    return e;
+}
+
+TransportEvents tempoChange(int64_t frame, double tempo)
+{
+    TransportEvents e = steady();
+    e.tempoAt = frame;
+    e.newTempo = tempo;
+    return e;
+}
+
+TransportEvents stopStart(int32_t stop, int32_t start, TransportEvents e = steady())
+{
+    e.stopAt = stop;
+    e.startAt = start;
+    return e;
+}
+
+struct StreamCase {
+    const char* what;
+    Sends sends;
+    Gives gives;
+    double grid;       // the beat, or the beat in bar, rounded to 1/grid beat; 0: not rounded
+    bool frame;        // time:frame sent too
+    double rate;
+    uint32_t block;
+    uint32_t blocks;
+    double tempo;      // beats a minute
+    int32_t beatUnit;  // 4: quarter-note beats, four to the bar; 8: six eighths to the bar
+    double start;      // beats
+    TransportEvents events;
+};
+
+// A position's place in quarter notes, as the time vocabulary defines it.
+double quarterNotes(const HostPosition& p)
+{
+    const double beats = p.beat ? *p.beat : *p.bar * *p.beatsPerBar + *p.barBeat;
+    return beats * 4.0 / *p.beatUnit;
+}
+
+// The transport of an LV2 host playing one case: where it truly is, moved on
+// frame by frame at its tempo, and the time:Position it sends at a block's
+// start, with the fields and the rounding of the case.
+class HostTransport {
+public:
+    explicit HostTransport(const StreamCase& c)
+        : tempo(c.tempo),
+          speed(1.0),
+          c(c),
+          beats(c.start),
+          frame(std::llround(c.start * 60.0 / c.tempo * c.rate)),
+          clock(0),
+          changed(true)
+    {
+    }
+
+    // Applies what happens at the start of `block`; answers whether the host
+    // sends a position there.
+    bool beginBlock(int32_t block)
+    {
+        const TransportEvents& e = c.events;
+        if (block == e.locateAt) {
+            frame += std::llround((e.locateTo - beats) * 60.0 / tempo * c.rate);
+            beats = e.locateTo;
+            changed = true;
+        }
+        if (block == e.stopAt || block == e.startAt) {
+            speed = block == e.startAt ? 1.0 : 0.0;
+            changed = true;
+        }
+        if (e.tempoAt == clock) {
+            tempo = e.newTempo;
+            changed = true;
+        }
+        const bool sends = changed || c.sends == Sends::EveryBlock;
+        changed = false;
+        return sends;
+    }
+
+    HostPosition report() const
+    {
+        const double beatsPerBar = c.beatUnit == 8 ? 6.0 : 4.0;
+        HostPosition p;
+        if (c.gives == Gives::Beat) {
+            p.beat = rounded(beats);
+        } else {
+            p.bar = std::floor(beats / beatsPerBar);
+            // A float atom, as hosts send it.
+            p.barBeat = static_cast<float>(rounded(beats - *p.bar * beatsPerBar));
+        }
+        p.beatsPerBar = beatsPerBar;
+        p.beatUnit = c.beatUnit;
+        p.beatsPerMinute = tempo;
+        p.speed = speed;
+        if (c.frame)
+            p.frame = static_cast<double>(frame);
+        return p;
+    }
+
+    void play(uint32_t frames)
+    {
+        const int64_t change = c.events.tempoAt;
+        const uint32_t before =
+            change > clock && change < clock + frames ? static_cast<uint32_t>(change - clock)
+                                                      : frames;
+        beats += before / c.rate * tempo / 60.0 * speed;
+        if (before < frames) {
+            tempo = c.events.newTempo;
+            beats += (frames - before) / c.rate * tempo / 60.0 * speed;
+            changed = true;
+        }
+        frame += static_cast<int64_t>(frames * speed);
+        clock += frames;
+    }
+
+    double tempo;   // beats a minute
+    double speed;
+
+private:
+    double rounded(double x) const { return c.grid > 0.0 ? std::round(x * c.grid) / c.grid : x; }
+
+    const StreamCase& c;
+    double beats;
+    int64_t frame;
+    int64_t clock;   // frames played
+    bool changed;    // since the last position sent
+};
+
+// One stream through the bundle, and the same playing told to the effect
+// through its record the way gyre-render tells the DLL: the position moves on
+// by each block's length at the tempo, and the changed flag is set only where
+// playback starts or the playhead moves, with the position the LV2 host gave
+// there. Both get a constant input, so the output is the carriers: Depth
+// small enough to keep them slow, large enough that the LFO moves them.
+struct StreamRender {
+    explicit StreamRender(uint32_t frames) : lv2(frames, 1), dll(frames, 1) {}
+    Audio lv2, dll;
+    std::vector<uint32_t> realigns;   // frames where the flag was set, after the first block
+    double startPosition = 0.0;       // what the DLL's host said first, in quarter notes
+};
+
+constexpr float kStreamDepth = 0.001f;   // the LFO adds up to 5 Hz to the carriers' 1 Hz
+
+StreamRender playStream(BundleHost& bundle, const StreamCase& c)
+{
+    const uint32_t frames = c.block * c.blocks;
+    StreamRender r(frames);
+    for (Audio* a : {&r.lv2, &r.dll}) {
+        a->inL.assign(frames, 1.0f);
+        a->inR.assign(frames, 1.0f);
+    }
+    std::unique_ptr<Lv2Instance> lv2 = bundle.instantiate(c.rate);
+    EXPECT_NE(lv2, nullptr);
+    if (!lv2)
+        return r;
+    RecordRig dll(c.rate);
+    setBoth(*lv2, dll, kSync, 1.0f);
+    setBoth(*lv2, dll, kPitch, 0.0f);
+    setBoth(*lv2, dll, kDepth, kStreamDepth);
+    setBoth(*lv2, dll, kSpeed, 4.0f / 17.0f);   // a sixteenth note
+    setBoth(*lv2, dll, kMonoStereo, 1.0f);
+
+    HostTransport host(c);
+    TransportInfo told = hostTime(0.0, 0.0, false);
+    for (uint32_t b = 0; b < c.blocks; ++b) {
+        const uint32_t offset = b * c.block;
+        const int32_t block = static_cast<int32_t>(b);
+        const bool realign = b == 0 || block == c.events.locateAt || block == c.events.startAt;
+        lv2->clearEvents();
+        if (host.beginBlock(block)) {
+            const HostPosition p = host.report();
+            lv2->addPosition(0, p);
+            if (realign)
+                told.position = quarterNotes(p);
+        } else {
+            EXPECT_FALSE(realign) << "the host says nothing where it moved, block " << b;
+        }
+        if (b == 0)
+            r.startPosition = told.position;
+        else if (realign)
+            r.realigns.push_back(offset);
+        told.tempo = host.tempo * 4.0 / c.beatUnit;
+        told.timeFlags = kTimeFieldsValid | (realign ? kTransportChanged : 0);
+        connectAt(*lv2, r.lv2, offset);
+        lv2->run(c.block);
+        dll.render(r.dll, offset, c.block, &told);
+        told.position += c.block / c.rate * told.tempo / 60.0 * host.speed;
+        host.play(c.block);
+    }
+    return r;
+}
+
+// Frames whose output differs from the one before by more than the carrier
+// can move in one sample: where a carrier's phase jumped. A carrier moves by
+// at most its step plus one entry of the wave table (read at tenths of a
+// degree, without interpolation, from values rounded to 5 decimals).
+std::vector<uint32_t> phaseJumps(const Audio& a, double rate)
+{
+    const double pi = 3.14159265358979323846;
+    const double highest = 1.0 + kStreamDepth * 5000.0;   // Hz
+    const double stepDegrees = highest * 360.0 / rate;
+    const double largest = ((stepDegrees + 0.1) * pi / 180.0 + 2.1e-5) * 1.0001;
+    std::vector<uint32_t> jumps;
+    for (size_t k = 1; k < a.outL.size(); ++k) {
+        if (std::fabs(a.outL[k] - a.outL[k - 1]) > largest ||
+            std::fabs(a.outR[k] - a.outR[k - 1]) > largest)
+            jumps.push_back(static_cast<uint32_t>(k));
+    }
+    return jumps;
+}
+
+std::string framesText(const std::vector<uint32_t>& frames)
+{
+    std::string text;
+    for (uint32_t f : frames)
+        text += " " + std::to_string(f);
+    return text.empty() ? " none" : text;
+}
+
+const StreamCase kStreams[] = {
+    // The stream of the DAW that clicked: a position every 1024 frames, bar
+    // and beat in bar rounded to 1/1920, with time:frame and no time:beat.
+    {"a DAW's stream at 120", Sends::EveryBlock, Gives::BarAndBeatInBar, 1920, true, 48000,
+     1024, 48, 120, 4, 0.0, steady()},
+    {"the same at 90 without time:frame", Sends::EveryBlock, Gives::BarAndBeatInBar, 1920,
+     false, 48000, 1024, 48, 90, 4, 0.0, steady()},
+    {"exact running beat", Sends::EveryBlock, Gives::Beat, 0, false, 44100, 512, 90, 120, 4,
+     10.25, steady()},
+    {"exact bar and beat in bar", Sends::EveryBlock, Gives::BarAndBeatInBar, 0, false, 48000,
+     256, 200, 97.5, 4, 10.25, steady()},
+    // Each block moves on by 0.00044 beat, less than the host's rounding:
+    // its positions stand still for a block now and then, then move a tick.
+    {"slow: 20 a minute in blocks of 64, beat to 1/1920", Sends::EveryBlock, Gives::Beat, 1920,
+     false, 48000, 64, 800, 20, 4, 3.0, steady()},
+    {"slow, beat in bar to 1/960", Sends::EveryBlock, Gives::BarAndBeatInBar, 960, false, 48000,
+     64, 800, 20, 4, 3.0, steady()},
+    {"fast: 300 a minute in blocks of 4096, beat in bar to 1/960", Sends::EveryBlock,
+     Gives::BarAndBeatInBar, 960, false, 44100, 4096, 16, 300, 4, 1.0, steady()},
+    {"exact beat sent once, at a tempo no float holds", Sends::OnChange, Gives::Beat, 0, false,
+     44100, 4096, 16, 97.3, 4, 5.5, steady()},
+    {"six eighths to the bar, beat in bar to 1/1920", Sends::EveryBlock, Gives::BarAndBeatInBar,
+     1920, false, 44100, 128, 300, 180, 8, 12.0, steady()},
+    {"locate back, beat to 1/1920 with time:frame", Sends::EveryBlock, Gives::Beat, 1920, true,
+     48000, 128, 300, 120, 4, 16.0, locate(150, 6.5)},
+    {"locate forward, exact beat sent only then", Sends::OnChange, Gives::Beat, 0, false, 44100,
+     512, 80, 140, 4, 2.0, locate(40, 37.75)},
+    {"locate, beat in bar to 1/960", Sends::EveryBlock, Gives::BarAndBeatInBar, 960, false, 44100,
+     2048, 30, 75, 4, 8.0, locate(12, 33.0)},
+    // time:frame decides alone where the host gives it: a host that rounds
+    // to 1/96 beat plays steadily, and a locate of 1/200 beat, at a place 98
+    // blocks of 225 (one beat) on, realigns.
+    {"beat to 1/96 with time:frame", Sends::EveryBlock, Gives::Beat, 96, true, 48000, 512, 100,
+     120, 4, 0.0, steady()},
+    {"a locate of 1/200 beat with time:frame", Sends::EveryBlock, Gives::Beat, 0, true, 44100,
+     225, 200, 120, 4, 4.0, locate(98, 5.005)},
+    // The host's tempo changes 1000 frames into block 8; it tells at block 9.
+    {"tempo up inside a block, beat in bar to 1/1920", Sends::EveryBlock, Gives::BarAndBeatInBar,
+     1920, false, 48000, 4096, 16, 100, 4, 0.0, tempoChange(8 * 4096 + 1000, 160)},
+    {"tempo down at a block's start, exact beat sent only then, with time:frame",
+     Sends::OnChange, Gives::Beat, 0, true, 44100, 256, 200, 160, 4, 4.0,
+     tempoChange(100 * 256, 60)},
+    {"slow tempo change inside a block of 64, beat to 1/960", Sends::EveryBlock, Gives::Beat, 960,
+     false, 48000, 64, 600, 20, 4, 1.0, tempoChange(300 * 64 + 17, 24)},
+    {"stop and start, beat in bar to 1/960 with time:frame", Sends::EveryBlock,
+     Gives::BarAndBeatInBar, 960, true, 48000, 512, 120, 110, 4, 0.0, stopStart(40, 70)},
+    // Rounded up by almost half a tick at the start, the host's later
+    // positions are mostly rounded lower than the one rolled on from there.
+    {"slow, silent between, tempo change at a block's start, beat to 1/960", Sends::OnChange,
+     Gives::Beat, 960, false, 48000, 64, 500, 20, 4, 2.0 - 0.49 / 960, tempoChange(250 * 64, 30)},
+    {"stop, locate while stopped, start, beat to 1/1920 sent only then", Sends::OnChange,
+     Gives::Beat, 1920, false, 44100, 1024, 60, 128, 4, 7.0 - 0.49 / 1920,
+     stopStart(20, 35, locate(28, 2.25))},
+};
 
 } // namespace
 
@@ -510,4 +807,23 @@ TEST_F(Lv2Time, AnUnusablePositionAfterAGoodOneReturnsToTheFreeRate)
     dll->render(b, 0, 512, &started);
     dll->render(b, 512, 512, nullptr);
     EXPECT_TRUE(sameBits(a.outL, b.outL));
+}
+
+TEST(Lv2HostStreams, SteadyPlaybackIsContinuousAndLocatesRealignOnceAsTheDllDoes)
+{
+    BundleHost bundle;
+    ASSERT_NE(bundle.plugin(), nullptr);
+    for (const StreamCase& c : kStreams) {
+        SCOPED_TRACE(c.what);
+        const StreamRender r = playStream(bundle, c);
+        EXPECT_EQ(framesText(phaseJumps(r.lv2, c.rate)), framesText(r.realigns))
+            << "frames where a carrier jumps, against the starts and locates";
+        EXPECT_TRUE(sameBits(r.lv2.outL, r.dll.outL)) << "left";
+        EXPECT_TRUE(sameBits(r.lv2.outR, r.dll.outR)) << "right";
+        // Where the host rounds nothing, that is the DLL's render with
+        // --tempo T --position P (and the case's rate and block).
+        if (c.grid == 0.0 && c.events.locateAt < 0 && c.events.stopAt < 0) {
+            EXPECT_EQ(r.startPosition, c.start * 4.0 / c.beatUnit);
+        }
+    }
 }

@@ -159,29 +159,80 @@ TEST(TransportTracker, FlagsAStartFromStoppedButNotAStop)
     EXPECT_EQ(t.current()->timeFlags, kTimeFieldsValid | kTransportChanged) << "starting";
 }
 
-TEST(TransportTracker, FlagsAJumpButNotTheHostsRounding)
+TEST(TransportTracker, TellsALocateFromTheHostsRounding)
 {
-    const double frame = 120.0 / 60.0 / kRate;   // beats per frame at 120
-    struct JumpCase {
+    // 1000 frames played between the two positions: at 120, this far.
+    const double moved = 1000 * 120.0 / 60.0 / kRate;
+    const double tick = 1.0 / 960.0;
+    const double tolerance = 1.0 / 128.0;
+    const double at = 8.0 + moved;
+    struct LocateCase {
         const char* what;
-        double offset;   // from where the position has moved to, in beats
-        bool jump;
+        HostPosition before;
+        HostPosition after;
+        bool located;
     };
-    const JumpCase cases[] = {
-        {"exactly where expected", 0.0, false},
-        {"a float's rounding of the beat in bar", 4e-7, false},
-        {"just under a frame late", 0.99 * frame, false},
-        {"two frames ahead", 2.0 * frame, true},
-        {"a beat back", -1.0, true},
-        {"sixteen bars on", 64.0, true},
+    const HostPosition eighths = with(with(rolling(16.0), &HostPosition::beatUnit, 8.0),
+                                      &HostPosition::beatsPerMinute, 240.0);
+    const auto eighthsAt = [&](double beat) { return with(eighths, &HostPosition::beat, beat); };
+    const auto framed = [](HostPosition p, double frame) {
+        return with(p, &HostPosition::frame, frame);
     };
-    for (const JumpCase& c : cases) {
+    const auto faster = [](double beat) {
+        return with(rolling(beat), &HostPosition::beatsPerMinute, 180.0);
+    };
+    const LocateCase cases[] = {
+        {"exactly where it has moved to", rolling(), rolling(at), false},
+        {"a float's rounding of the beat in bar", rolling(), rolling(at + 4e-7), false},
+        {"a tick of 960 off, both ends rounded", rolling(), rolling(at - tick), false},
+        {"just inside the tolerance", rolling(), rolling(at + 0.99 * tolerance), false},
+        {"just beyond it", rolling(), rolling(at - 1.01 * tolerance), true},
+        {"a beat back", rolling(), rolling(at - 1.0), true},
+        {"sixteen bars on", rolling(), rolling(at + 64.0), true},
+        // The tolerance counts the host's beats, here eighth notes.
+        {"eighth-note beats, inside", eighths, eighthsAt(16.0 + 2 * moved + 0.99 * tolerance),
+         false},
+        {"eighth-note beats, beyond", eighths, eighthsAt(16.0 + 2 * moved + 1.01 * tolerance),
+         true},
+        {"the frame moved on by what was played, the beat a bar off",
+         framed(rolling(), 5000), framed(rolling(at + 4.0), 6000), false},
+        {"the frame one off, the beat exact", framed(rolling(), 5000), framed(rolling(at), 6001),
+         true},
+        {"a frame only in the new position: the beat decides", rolling(),
+         framed(rolling(at + 4.0), 6000), true},
+        {"a frame that is no number: the beat decides", framed(rolling(), 5000),
+         framed(rolling(at), kNaN), false},
+        // 120 became 180 somewhere in the 1000 frames: the host is anywhere
+        // between where the two tempos take it.
+        {"tempo raised in between", rolling(), faster(8.0 + 1.3 * moved), false},
+        {"tempo raised, beyond where either takes it", rolling(),
+         faster(8.0 + 1.5 * moved + 1.01 * tolerance), true},
+    };
+    for (const LocateCase& c : cases) {
         SCOPED_TRACE(c.what);
         TransportTracker t(kRate);
-        t.take(rolling());
+        t.take(c.before);
         t.advance(1000);
-        t.take(rolling(8.0 + 1000 * frame + c.offset));
+        t.take(c.after);
         ASSERT_NE(t.current(), nullptr);
-        EXPECT_EQ((t.current()->timeFlags & kTransportChanged) != 0, c.jump);
+        EXPECT_EQ((t.current()->timeFlags & kTransportChanged) != 0, c.located);
     }
+}
+
+TEST(TransportTracker, HandsOnItsOwnPositionUntilALocate)
+{
+    const double moved = 64 * 120.0 / 60.0 / kRate;
+    TransportTracker t(kRate);
+    t.take(rolling(8.0));
+    t.advance(64);
+    // The host's rounding puts it behind where the tracker has rolled on to;
+    // the effect would take a lower position for a step back.
+    t.take(rolling(8.0 + moved - 1.0 / 1920.0));
+    ASSERT_NE(t.current(), nullptr);
+    EXPECT_DOUBLE_EQ(t.current()->position, 8.0 + moved);
+    EXPECT_EQ(t.current()->timeFlags, kTimeFieldsValid);
+    t.advance(64);
+    t.take(rolling(2.0));
+    EXPECT_EQ(t.current()->position, 2.0) << "a locate gives the host's position";
+    EXPECT_EQ(t.current()->timeFlags, kTimeFieldsValid | kTransportChanged);
 }
