@@ -9,8 +9,8 @@ const ControlPortInfo kControlPorts[kControlPortCount] = {
      "Locks the LFO to the host's tempo and position, given on the time port. "
      "Decides which Speed port sets the LFO: Speed Note while on, Speed while off."},
     {"speed", kSpeed, PortUnit::RateHz,
-     "Free LFO rate. Sets the LFO while Sync is off; while Sync is on, Speed Note "
-     "sets it and this port is kept as it is."},
+     "Free LFO rate. Sets the LFO while Sync is off, and the editor's Speed knob then "
+     "writes it; while Sync is on, Speed Note does, and this port is kept as it is."},
     {"input_level", kInputLevel, PortUnit::Percent,
      "Kept and switched with the presets; it does not act on the sound."},
     {"output_level", kOutputLevel, PortUnit::Percent, "Gain of the output."},
@@ -22,8 +22,9 @@ const ControlPortInfo kControlPorts[kControlPortCount] = {
      "On: the right carrier runs 90 degrees ahead of the left one."},
     {"speed_note", kSpeed, PortUnit::NoteNumber,
      "One LFO cycle per note value at the host's tempo. Sets the LFO while Sync is "
-     "on; while Sync is off, Speed sets it and this port is kept as it is. Without "
-     "the host's tempo the LFO runs at the free rate the note value stands for."},
+     "on, and the editor's Speed knob and note menu then write it; while Sync is "
+     "off, Speed does, and this port is kept as it is. Without the host's tempo the "
+     "LFO runs at the free rate the note value stands for."},
 };
 
 const AudioPortInfo kAudioPorts[4] = {
