@@ -42,7 +42,7 @@ struct Peer {
 // callgrind figure is measured (program 4 in stereo), the others as ring
 // modulators with a sine carrier.
 const Peer kPeers[] = {
-    {"Gyre", "urn:kestrova:gyre", "urn:kestrova:gyre:program:4", {{"stereo", 1.0f}}},
+    {"Gyre", "urn:kestrova:gyre2", "urn:kestrova:gyre2:program:4", {{"stereo", 1.0f}}},
     {"Calf Ring Modulator", "http://calf.sourceforge.net/plugins/RingModulator", nullptr, {}},
     {"swh Ringmod with LFO (x2)", "http://plugin.org.uk/swh-plugins/ringmod_1i1o1l", nullptr,
      {{"depthp", 2.0f}, {"freq", 440.0f}, {"sin", 1.0f}}},

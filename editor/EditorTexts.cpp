@@ -33,10 +33,16 @@ float readNumber(char* text)
 
 } // namespace
 
+float valueShownAs(const DisplayScale& display, double shown)
+{
+    return static_cast<float>((shown - display.offset) / display.scale);
+}
+
 const char* percentText(double v)
 {
     static char text[kTextCapacity];
-    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(truncateToInt(v * 100.0 + 0.5)));
+    std::snprintf(text, sizeof text, "%d%%",
+                  static_cast<int>(truncateToInt(kPercentDisplay.shown(v) + 0.5)));
     return text;
 }
 
@@ -44,14 +50,14 @@ const char* pitchText(double v)
 {
     static char text[kTextCapacity];
     std::snprintf(text, sizeof text, "%dHz",
-                  static_cast<int>(truncateToInt(v * 4999.0 + 1.0 + 0.5)));
+                  static_cast<int>(truncateToInt(kPitchDisplay.shown(v) + 0.5)));
     return text;
 }
 
 const char* freeRateText(double v)
 {
     static char text[kTextCapacity];
-    double rate = v * static_cast<double>(9.99f) + static_cast<double>(0.01f);
+    double rate = kFreeRateDisplay.shown(v);
     if (std::isnan(rate))
         rate = 0.0;
     rate = rate > kRateLimit ? kRateLimit : (rate < -kRateLimit ? -kRateLimit : rate);
@@ -94,7 +100,7 @@ float parseNote(const char* text)
         return 0.0f;
     for (int32_t i = 0; i < kNoteCount; ++i) {
         if (std::strcmp(text, kNoteNames[i]) == 0)
-            return static_cast<float>(i) * 0.05882353f;
+            return valueShownAs(kNoteDisplay, i);   // i x 0.05882353f, 1/17 as a float
     }
     return 0.0f;
 }

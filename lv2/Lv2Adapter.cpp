@@ -3,6 +3,7 @@
 #include "host/Opcodes.h"
 #include "host/PluginMain.h"
 #include "lv2/PortTable.h"
+#include "lv2/PortUnits.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -94,7 +95,7 @@ intptr_t Lv2Adapter::hostRequest(EffectRecord* record, int32_t code, int32_t, in
 
 void Lv2Adapter::connect(uint32_t port, void* data)
 {
-    if (port >= kFirstControlPort && port < kFirstControlPort + kParamCount)
+    if (port >= kFirstControlPort && port < kFirstControlPort + kControlPortCount)
         controls[port - kFirstControlPort] = static_cast<const float*>(data);
     else if (port == kPortInLeft || port == kPortInRight)
         inputs[port - kPortInLeft] = static_cast<const float*>(data);
@@ -108,12 +109,27 @@ void Lv2Adapter::activate() { dispatch(opSetActive, 1); }
 
 void Lv2Adapter::deactivate() { dispatch(opSetActive, 0); }
 
+static_assert(kFirstControlPort + kSync < kPortSpeedRate &&
+                  kFirstControlPort + kSync < kPortSpeedNote,
+              "Sync is taken before either Speed port");
+
+void Lv2Adapter::takeControls()
+{
+    // Sync's port comes before both Speed ports, so Speed follows the Sync
+    // value of this same run. An unconnected port leaves its parameter as
+    // the effect last had it.
+    for (uint32_t port = 0; port < kControlPortCount; ++port) {
+        const int32_t parameter = kControlPorts[port].parameter;
+        if (controls[port] && PortUnits::sets(port, record->getParamEntry(record, kSync))) {
+            record->setParamEntry(record, parameter,
+                                  PortUnits::toEffect(port, *controls[port]));
+        }
+    }
+}
+
 void Lv2Adapter::run(uint32_t frames)
 {
-    for (int32_t i = 0; i < kParamCount; ++i) {
-        if (controls[i])
-            record->setParamEntry(record, i, *controls[i]);
-    }
+    takeControls();
     uint32_t done = 0;
     if (timeEvents && reader) {
         LV2_ATOM_SEQUENCE_FOREACH (timeEvents, event) {

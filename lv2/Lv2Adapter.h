@@ -6,6 +6,7 @@
 
 #include "effect/Parameters.h"
 #include "host/EffectRecord.h"
+#include "lv2/PortTable.h"
 #include "lv2/PositionReader.h"
 #include "lv2/TransportTracker.h"
 
@@ -32,7 +33,9 @@ public:
     void deactivate();
 
     // [audio thread] Allocates nothing and takes no lock. The control values
-    // reach the effect first, unchanged, as a DLL host's parameter calls do.
+    // reach the effect first, as a DLL host's parameter calls do, each taken
+    // from its unit to the effect's value by PortUnits; of the two Speed
+    // ports only the one that matches Sync.
     // The time events then split the run: the frames before an event play
     // with what the host said before it. Without all four audio buffers the
     // connected outputs get silence and the effect is not run; a run of 0
@@ -47,10 +50,11 @@ private:
     static intptr_t hostRequest(EffectRecord* record, int32_t code, int32_t index,
                                 intptr_t value, void* ptr, float opt);
     void dispatch(int32_t opcode, intptr_t value, float opt = 0.0f);
+    void takeControls();
     void render(uint32_t offset, uint32_t frames);
 
     EffectRecord* record;                    // owned: the effect, closed by the destructor
-    const float* controls[kParamCount];      // borrowed from the host; null until connected
+    const float* controls[kControlPortCount];   // borrowed from the host; null until connected
     const float* inputs[2];                  // borrowed from the host
     float* outputs[2];                       // borrowed from the host
     const LV2_Atom_Sequence* timeEvents;     // borrowed; null when the host connects none

@@ -1,26 +1,30 @@
 #include "lv2/PortTable.h"
 
-const ControlPortInfo kControlPorts[kParamCount] = {
-    {"pitch", ControlKind::Continuous, false,
-     "Carrier frequency: 1 + 4999 x value Hz, so 0.5 is 2500.5 Hz."},
-    {"depth", ControlKind::Continuous, true,
-     "How far the LFO raises the carrier: up to 5000 x value Hz."},
-    {"waveform", ControlKind::Enumeration, false,
-     "Shape of the LFO: value x 4, truncated, picks one of the five."},
-    {"sync", ControlKind::Toggle, false,
-     "Locks the LFO to the host's tempo and position, given on the time port."},
-    {"speed", ControlKind::Continuous, false,
-     "LFO rate: 0.01 + 9.99 x value Hz, or with Sync on one of 18 note values, "
-     "from 1/1 at 0 to a dotted 1/32 at 1."},
-    {"input_level", ControlKind::Continuous, true,
+const ControlPortInfo kControlPorts[kControlPortCount] = {
+    {"pitch", kPitch, PortUnit::PitchHz, "Carrier frequency."},
+    {"depth", kDepth, PortUnit::Percent,
+     "How far the LFO raises the carrier: 100 % adds up to 5000 Hz."},
+    {"waveform", kWaveForm, PortUnit::ShapeNumber, "Shape of the LFO."},
+    {"sync", kSync, PortUnit::Toggle,
+     "Locks the LFO to the host's tempo and position, given on the time port. "
+     "Decides which Speed port sets the LFO: Speed Note while on, Speed while off."},
+    {"speed", kSpeed, PortUnit::RateHz,
+     "Free LFO rate. Sets the LFO while Sync is off, and the editor's Speed knob then "
+     "writes it; while Sync is on, Speed Note does, and this port is kept as it is."},
+    {"input_level", kInputLevel, PortUnit::Percent,
      "Kept and switched with the presets; it does not act on the sound."},
-    {"output_level", ControlKind::Continuous, true, "Gain of the output."},
-    {"mix_level", ControlKind::Continuous, true,
+    {"output_level", kOutputLevel, PortUnit::Percent, "Gain of the output."},
+    {"mix_level", kMixLevel, PortUnit::Percent,
      "Share of the modulated signal against the dry one."},
-    {"enable_speed", ControlKind::Toggle, false,
+    {"enable_speed", kEnableSpeed, PortUnit::Toggle,
      "When off, the LFO leaves the carrier at the Pitch frequency."},
-    {"stereo", ControlKind::Toggle, false,
+    {"stereo", kMonoStereo, PortUnit::Toggle,
      "On: the right carrier runs 90 degrees ahead of the left one."},
+    {"speed_note", kSpeed, PortUnit::NoteNumber,
+     "One LFO cycle per note value at the host's tempo. Sets the LFO while Sync is "
+     "on, and the editor's Speed knob and note menu then write it; while Sync is "
+     "off, Speed does, and this port is kept as it is. Without the host's tempo the "
+     "LFO runs at the free rate the note value stands for."},
 };
 
 const AudioPortInfo kAudioPorts[4] = {

@@ -1,12 +1,15 @@
 // gyre-lv2-bundle: writes the Turtle files of the LV2 bundle, asking the
 // effect itself, through its record as any host would, for the parameter
-// names, program names and values and the wave-shape texts, so that what
-// hosts read cannot drift from the engine:
+// names and units, program names and values and the shape and note texts,
+// and taking values to the ports' units through PortUnits, as the plug-in
+// reads them, so that what hosts read cannot drift from the engine:
 //   gyre-lv2-bundle BUNDLE_DIR BINARY_FILE_NAME
 #include "host/Opcodes.h"
 #include "host/PluginMain.h"
 #include "lv2/PortTable.h"
+#include "lv2/PortUnits.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,15 +41,25 @@ std::string quoted(const std::string& text)
 }
 
 // The shortest decimal that reads back as exactly `v` when parsed to double
-// and rounded to float, the way LV2 hosts read port values. Always with a
-// point or an exponent, so that Turtle takes it as a decimal.
+// and rounded to float, the way LV2 hosts read port values: with a fixed
+// point where that is short (5000.0 rather than 5e+03), else with an
+// exponent. Always with a point or an exponent, so that Turtle takes it as a
+// decimal.
 std::string number(float v)
 {
     char text[64] = {};
-    for (int digits = 1; digits <= 9; ++digits) {
+    const auto readsBack = [&] { return static_cast<float>(std::strtod(text, nullptr)) == v; };
+    const double magnitude = std::fabs(static_cast<double>(v));
+    bool found = false;
+    if (magnitude == 0.0 || (magnitude >= 1e-3 && magnitude < 1e7)) {
+        for (int decimals = 1; decimals <= 12 && !found; ++decimals) {
+            std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
+            found = readsBack();
+        }
+    }
+    for (int digits = 1; digits <= 9 && !found; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
-        if (static_cast<float>(std::strtod(text, nullptr)) == v)
-            break;
+        found = readsBack();
     }
     std::string s = text;
     if (s.find_first_of(".e") == std::string::npos)
@@ -84,29 +97,64 @@ std::string manifest(const std::string& binary, int32_t programs)
     return t;
 }
 
-std::string controlPort(EffectRecord* r, int32_t index)
+// The effect's text for one of its parameters at `value`, with Sync at
+// `sync` (the unit and text of Speed follow it); both are put back after.
+std::string textAt(EffectRecord* r, int32_t opcode, int32_t parameter, float value, float sync)
 {
-    const ControlPortInfo& info = kControlPorts[index];
-    const float initial = r->getParamEntry(r, index);
+    const float before = r->getParamEntry(r, parameter);
+    const float syncBefore = r->getParamEntry(r, kSync);
+    r->setParamEntry(r, kSync, sync);
+    r->setParamEntry(r, parameter, value);
+    const std::string text = paramText(r, opcode, parameter);
+    r->setParamEntry(r, parameter, before);
+    r->setParamEntry(r, kSync, syncBefore);
+    return text;
+}
+
+// The LV2 unit for the effect's unit text; none for a text without one.
+const char* lv2Unit(const std::string& effectUnit)
+{
+    if (effectUnit == "Hz")
+        return "units:hz";
+    if (effectUnit == "%")
+        return "units:pc";
+    return nullptr;
+}
+
+std::string controlPort(EffectRecord* r, uint32_t port)
+{
+    const ControlPortInfo& info = kControlPorts[port];
+    const int32_t p = info.parameter;
+    // Speed Note reads as the effect shows Speed with Sync on; every other
+    // port, Speed in Hz among them, as with Sync off.
+    const float sync = PortUnits::sets(port, 0.0f) ? 0.0f : 1.0f;
+    const float initial = r->getParamEntry(r, p);
+    const std::string unit = textAt(r, opGetParamUnit, p, initial, sync);
+    std::string name = paramText(r, opGetParamName, p);
+    if (info.unit == PortUnit::NoteNumber)
+        name += " " + unit;   // "Speed Note", beside "Speed" in Hz
+
     std::string t = "[\n        a lv2:InputPort , lv2:ControlPort ;\n";
-    t += "        lv2:index " + std::to_string(kFirstControlPort + index) + " ;\n";
+    t += "        lv2:index " + std::to_string(port) + " ;\n";
     t += "        lv2:symbol " + quoted(info.symbol) + " ;\n";
-    t += "        lv2:name " + quoted(paramText(r, opGetParamName, index)) + " ;\n";
-    t += "        lv2:default " + number(initial) + " ;\n";
-    t += "        lv2:minimum 0.0 ;\n        lv2:maximum 1.0 ;\n";
-    if (info.coefficient)
-        t += "        units:unit units:coef ;\n";
-    if (info.kind == ControlKind::Toggle)
+    t += "        lv2:name " + quoted(name) + " ;\n";
+    t += "        lv2:default " + number(PortUnits::toPort(port, initial)) + " ;\n";
+    t += "        lv2:minimum " + number(PortUnits::toPort(port, 0.0f)) + " ;\n";
+    t += "        lv2:maximum " + number(PortUnits::toPort(port, 1.0f)) + " ;\n";
+    if (const char* u = lv2Unit(unit))
+        t += "        units:unit " + std::string(u) + " ;\n";
+    if (info.unit == PortUnit::Toggle)
         t += "        lv2:portProperty lv2:toggled ;\n";
-    if (info.kind == ControlKind::Enumeration) {
-        t += "        lv2:portProperty lv2:enumeration ;\n";
-        for (int shape = 0; shape <= 4; ++shape) {
-            const float v = shape * 0.25f;
-            r->setParamEntry(r, index, v);
-            t += std::string(shape == 0 ? "        lv2:scalePoint " : " , ") + "[ rdfs:label " +
-                 quoted(paramText(r, opGetParamText, index)) + " ; rdf:value " + number(v) + " ]";
+    if (info.unit == PortUnit::ShapeNumber || info.unit == PortUnit::NoteNumber) {
+        t += "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
+        const int last = static_cast<int>(PortUnits::toPort(port, 1.0f));
+        for (int n = 0; n <= last; ++n) {
+            const float v = static_cast<float>(n);
+            const std::string label =
+                textAt(r, opGetParamText, p, PortUnits::toEffect(port, v), sync);
+            t += std::string(n == 0 ? "        lv2:scalePoint " : " ,\n            ") +
+                 "[ rdfs:label " + quoted(label) + " ; rdf:value " + number(v) + " ]";
         }
-        r->setParamEntry(r, index, initial);
         t += " ;\n";
     }
     t += "        rdfs:comment " + quoted(info.comment) + "\n    ]";
@@ -131,8 +179,8 @@ std::string description(EffectRecord* r)
          "whose pitch an LFO raises, free or locked to the host's tempo.\" ;\n"
          "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log ;\n"
          "    lv2:port ";
-    for (int32_t i = 0; i < kParamCount; ++i)
-        t += controlPort(r, i) + " , ";
+    for (uint32_t port = 0; port < kControlPortCount; ++port)
+        t += controlPort(r, port) + " , ";
     for (const AudioPortInfo& a : kAudioPorts) {
         t += "[\n        a " + std::string(a.input ? "lv2:InputPort" : "lv2:OutputPort") +
              " , lv2:AudioPort ;\n        lv2:index " + std::to_string(a.index) +
@@ -160,9 +208,11 @@ std::string presets(EffectRecord* r, int32_t programs)
         r->dispatchEntry(r, opGetProgramName, 0, 0, name, 0.0f);
         t += "<" + presetUri(p) + ">\n    a pset:Preset ;\n    lv2:appliesTo <" + kPluginUri +
              "> ;\n    rdfs:label " + quoted(name) + " ;\n    lv2:port ";
-        for (int32_t i = 0; i < kParamCount; ++i) {
-            t += std::string(i ? " , " : "") + "[ lv2:symbol " + quoted(kControlPorts[i].symbol) +
-                 " ; pset:value " + number(r->getParamEntry(r, i)) + " ]";
+        for (uint32_t port = 0; port < kControlPortCount; ++port) {
+            const float value = r->getParamEntry(r, kControlPorts[port].parameter);
+            t += std::string(port ? " , " : "") + "[ lv2:symbol " +
+                 quoted(kControlPorts[port].symbol) + " ; pset:value " +
+                 number(PortUnits::toPort(port, value)) + " ]";
         }
         t += " .\n\n";
     }

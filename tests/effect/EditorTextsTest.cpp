@@ -1,6 +1,8 @@
 // The editor's value texts, the parsers of typed texts and the preview curves.
 #include "editor/EditorTexts.h"
 
+#include "effect/Parameters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -155,6 +157,46 @@ TEST(EditorTextParsers, NullTextCountsAsNoNumber)
     EXPECT_EQ(0.0f, parsePitch(nullptr));
     EXPECT_EQ(0.0f, parseFreeRate(nullptr));
     EXPECT_EQ(0.0f, parseNote(nullptr));
+}
+
+// The note menu stores i x 0.05882353f (1/17 as a float). A typed name must
+// store the very same float, or a note typed and the same note chosen would
+// play apart wherever the free rate stands in for a missing host tempo.
+TEST(EditorTextParsers, EachNoteNameGivesTheMenusValueToTheBit)
+{
+    for (int32_t i = 0; i < kNoteCount; ++i)
+        EXPECT_EQ(static_cast<float>(i) * 0.05882353f, parseNote(kNoteNames[i])) << kNoteNames[i];
+}
+
+struct ScaleCase {
+    const char* name;
+    DisplayScale display;
+    float value;
+    float shown;   // as the nearest float
+};
+
+const ScaleCase kScaleCases[] = {
+    {"pitch", kPitchDisplay, 0.0f, 1.0f},
+    {"pitch", kPitchDisplay, 1.0f, 5000.0f},
+    {"pitch", kPitchDisplay, 0.5f, 2500.5f},
+    {"percent", kPercentDisplay, 0.0f, 0.0f},
+    {"percent", kPercentDisplay, 1.0f, 100.0f},
+    {"percent", kPercentDisplay, 0.35f, 35.0f},   // 0.35f is just below 0.35, and back
+    {"rate", kFreeRateDisplay, 0.0f, 0.01f},
+    {"rate", kFreeRateDisplay, 1.0f, 10.0f},      // 9.99f + 0.01f is 9.99999975: 10 as a float
+    {"shape", kShapeDisplay, 0.75f, 3.0f},
+    {"note", kNoteDisplay, 1.0f, 17.0f},
+};
+
+TEST(DisplayScales, TakeValuesToTheirUnitAndBackToTheBit)
+{
+    for (const ScaleCase& c : kScaleCases) {
+        SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.value));
+        EXPECT_EQ(c.shown, static_cast<float>(c.display.shown(c.value)));
+        EXPECT_EQ(c.value, valueShownAs(c.display, c.shown));
+    }
+    EXPECT_TRUE(std::isnan(valueShownAs(kPitchDisplay, kNaN)));
+    EXPECT_EQ(-1.0f, valueShownAs(kPercentDisplay, -100.0));   // not limited to 0..1
 }
 
 class PreviewTables : public ::testing::Test {

@@ -10,7 +10,8 @@
 #include <lv2/presets/presets.h>
 #include <lv2/time/time.h>
 
-BundleHost::BundleHost() : world_(lilv_world_new()), plugin_(nullptr), uridMap{}, mapFeature{}
+BundleHost::BundleHost()
+    : world_(lilv_world_new()), plugin_(nullptr), uridMap{}, uridUnmap{}, mapFeature{}
 {
     // Run by hand, the test finds the bundle its build made; ctest says so
     // through LV2_PATH as any host's user would.
@@ -23,6 +24,8 @@ BundleHost::BundleHost() : world_(lilv_world_new()), plugin_(nullptr), uridMap{}
                                 << std::getenv("LV2_PATH");
     uridMap.handle = this;
     uridMap.map = &BundleHost::mapUri;
+    uridUnmap.handle = this;
+    uridUnmap.unmap = &BundleHost::unmapUri;
     mapFeature.URI = LV2_URID__map;
     mapFeature.data = &uridMap;
     withMap[0] = &mapFeature;
@@ -33,13 +36,19 @@ BundleHost::~BundleHost() { lilv_world_free(world_); }
 
 LV2_URID BundleHost::mapUri(LV2_URID_Map_Handle handle, const char* uri)
 {
-    std::vector<std::string>& uris = static_cast<BundleHost*>(handle)->uris;
+    std::deque<std::string>& uris = static_cast<BundleHost*>(handle)->uris;
     for (size_t i = 0; i < uris.size(); ++i) {
         if (uris[i] == uri)
             return static_cast<LV2_URID>(i + 1);
     }
     uris.push_back(uri);
     return static_cast<LV2_URID>(uris.size());
+}
+
+const char* BundleHost::unmapUri(LV2_URID_Unmap_Handle handle, LV2_URID urid)
+{
+    const std::deque<std::string>& uris = static_cast<BundleHost*>(handle)->uris;
+    return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
 }
 
 LV2_URID BundleHost::map(const char* uri) { return mapUri(this, uri); }
@@ -49,7 +58,7 @@ namespace {
 void takePortValue(const char* symbol, void* user, const void* value, uint32_t size, uint32_t)
 {
     PresetValues& preset = *static_cast<PresetValues*>(user);
-    for (int32_t i = 0; i < kParamCount; ++i) {
+    for (uint32_t i = 0; i < kControlPortCount; ++i) {
         if (std::strcmp(kControlPorts[i].symbol, symbol) == 0 && size == sizeof(float)) {
             std::memcpy(&preset.values[i], value, sizeof(float));
             ++preset.count;
@@ -98,7 +107,7 @@ Lv2Instance::Lv2Instance(BundleHost& host, LilvInstance* instance)
 {
     float mins[kPortCount], maxs[kPortCount], defaults[kPortCount];
     lilv_plugin_get_port_ranges_float(host.plugin(), mins, maxs, defaults);
-    for (int32_t i = 0; i < kParamCount; ++i) {
+    for (uint32_t i = 0; i < kControlPortCount; ++i) {
         controls[i] = defaults[kFirstControlPort + i];
         lilv_instance_connect_port(instance, kFirstControlPort + i, &controls[i]);
     }

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "effect/Parameters.h"
+#include "lv2/PortTable.h"
 #include "lv2/TransportTracker.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +21,8 @@
 struct PresetValues {
     std::string uri;
     std::string label;
-    float values[kParamCount];
-    int count;   // values the preset set
+    float values[kControlPortCount];   // in the ports' units
+    int count;                         // values the preset set
 };
 
 class Lv2Instance;
@@ -36,6 +38,9 @@ public:
     LilvWorld* world() const { return world_; }
     const LilvPlugin* plugin() const { return plugin_; }
     LV2_URID map(const char* uri);
+    // The host's URID map and unmap, as lilv's state functions take them.
+    LV2_URID_Map* uridMapper() { return &uridMap; }
+    LV2_URID_Unmap* uridUnmapper() { return &uridUnmap; }
     std::vector<PresetValues> presets();
 
     // What the host offers: its URID map, or nothing at all, as lv2apply.
@@ -45,11 +50,13 @@ public:
 
 private:
     static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri);
+    static const char* unmapUri(LV2_URID_Unmap_Handle handle, LV2_URID urid);
 
     LilvWorld* world_;            // owned
     const LilvPlugin* plugin_;    // borrowed from the world
-    std::vector<std::string> uris;
+    std::deque<std::string> uris;   // a deque: unmapped texts stay where they are
     LV2_URID_Map uridMap;
+    LV2_URID_Unmap uridUnmap;
     LV2_Feature mapFeature;
     const LV2_Feature* withMap[2];
 };
@@ -63,7 +70,7 @@ public:
     Lv2Instance(const Lv2Instance&) = delete;
     Lv2Instance& operator=(const Lv2Instance&) = delete;
 
-    float controls[kParamCount];   // connected to the control ports; the defaults at first
+    float controls[kControlPortCount];   // connected to the control ports; the defaults at first
 
     void connect(uint32_t port, void* data);
     // The four audio ports in one call; any of them may be null.

@@ -1,7 +1,8 @@
 // lv2-compare-wav: compares the float samples of two 32-bit float WAV files
 // bit for bit, whatever else their headers hold (libsndfile adds chunks of
-// its own, the renderer does not):
+// its own, the renderer does not), and says how many differ and by how much:
 //   lv2-compare-wav A.wav B.wav
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -81,16 +82,29 @@ int main(int argc, char** argv)
                     a.channels, a.samples.size(), b.channels, b.samples.size());
         return 1;
     }
+    size_t differ = 0, first = 0;
+    double largest = 0.0;
     for (size_t k = 0; k < a.samples.size(); ++k) {
-        if (a.samples[k] != b.samples[k]) {
-            float x, y;
-            std::memcpy(&x, &a.samples[k], 4);
-            std::memcpy(&y, &b.samples[k], 4);
-            std::printf("first difference at frame %zu, channel %zu: %.9g (%08x) against "
-                        "%.9g (%08x)\n",
-                        k / a.channels, k % a.channels, x, a.samples[k], y, b.samples[k]);
-            return 1;
-        }
+        if (a.samples[k] == b.samples[k])
+            continue;
+        if (differ++ == 0)
+            first = k;
+        float x, y;
+        std::memcpy(&x, &a.samples[k], 4);
+        std::memcpy(&y, &b.samples[k], 4);
+        const double d = std::fabs(static_cast<double>(x) - static_cast<double>(y));
+        if (!(d <= largest))   // a NaN on either side counts as the largest
+            largest = d;
+    }
+    if (differ > 0) {
+        float x, y;
+        std::memcpy(&x, &a.samples[first], 4);
+        std::memcpy(&y, &b.samples[first], 4);
+        std::printf("%zu of %zu samples differ, largest difference %.3g; the first at frame %zu, "
+                    "channel %zu: %.9g (%08x) against %.9g (%08x)\n",
+                    differ, a.samples.size(), largest, first / a.channels, first % a.channels,
+                    x, a.samples[first], y, b.samples[first]);
+        return 1;
     }
     std::printf("identical: %zu frames x %d channels\n", a.samples.size() / a.channels,
                 a.channels);

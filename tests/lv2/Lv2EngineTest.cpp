@@ -4,6 +4,7 @@
 // against the DLL's behaviour through the record.
 #include "host/Opcodes.h"
 #include "lv2/PortTable.h"
+#include "lv2/PortUnits.h"
 #include "tests/lv2/BundleHost.h"
 #include "tests/support/EngineScenario.h"
 #include "tests/support/TestHost.h"
@@ -107,10 +108,16 @@ void connectAt(Lv2Instance& lv2, Audio& a, uint32_t offset)
                      a.outR.data() + offset);
 }
 
-// The same parameter value through a port and through the record.
+// The same parameter value through the record and, in their units, through
+// the ports that carry it (both Speed ports for Speed). The same value for
+// the effect wherever it round-trips; a Speed between two notes plays the
+// nearer note with Sync on.
 void setBoth(Lv2Instance& lv2, RecordRig& dll, int32_t index, float v)
 {
-    lv2.controls[index] = v;
+    for (uint32_t port = 0; port < kControlPortCount; ++port) {
+        if (kControlPorts[port].parameter == index)
+            lv2.controls[port] = PortUnits::toPort(port, v);
+    }
     dll.set(index, v);
 }
 
@@ -141,7 +148,8 @@ void renderStartingAfter(RecordRig& dll, Audio& b, uint32_t silent, double start
 
 // The scenario of the golden file played through the bundle. Programs are
 // the presets as lilv reads them, kept per program as the DLL keeps its own
-// edits; the host's time goes in as a time:Position at the start of each
+// edits, and the scenario's values are taken to the ports' units; the
+// host's time goes in as a time:Position at the start of each
 // block, its changed flag as a stop and a start at the same place.
 class Lv2Target : public ScenarioTarget {
 public:
@@ -167,8 +175,12 @@ public:
     }
     void setParam(int32_t index, float value) override
     {
-        programs[current].values[index] = value;
-        instance->controls[index] = value;
+        for (uint32_t port = 0; port < kControlPortCount; ++port) {
+            if (kControlPorts[port].parameter == index) {
+                programs[current].values[port] = PortUnits::toPort(port, value);
+                instance->controls[port] = programs[current].values[port];
+            }
+        }
     }
     void process(float** inputs, float** outputs, int32_t frames, bool add,
                  const TransportInfo& transport) override
@@ -664,19 +676,24 @@ TEST_F(Lv2Ports, InPlaceBuffersGiveTheSameBits)
     EXPECT_TRUE(sameBits(a.outR, b.inR));
 }
 
-TEST_F(Lv2Ports, ValuesOutsideTheRangeReachTheEffectAsTheDllsDo)
+// Every port value, however far outside its range, reaches the effect as
+// PortUnits maps it, and only through the port that sets its parameter: the
+// DLL given the mapped values plays the same bits.
+TEST_F(Lv2Ports, ValuesOutsideTheRangeReachTheEffectThroughTheMapping)
 {
-    const float hostile[] = {kNaN, kInf, -kInf, -3.0f, 7.0f, 1e30f, -1e30f};
+    const float hostile[] = {kNaN, kInf, -kInf, -3.0f, 7.0f, 1e30f, -1e30f, 5001.0f, 17.5f};
     for (bool synced : {false, true}) {
-        for (int32_t index = 0; index < kParamCount; ++index) {
+        for (uint32_t port = 0; port < kControlPortCount; ++port) {
             for (float v : hostile) {
-                SCOPED_TRACE(std::string(kControlPorts[index].symbol) + " = " +
+                SCOPED_TRACE(std::string(kControlPorts[port].symbol) + " = " +
                              std::to_string(v) + (synced ? ", synced" : ""));
                 ASSERT_NO_FATAL_FAILURE(restart());
                 Audio a(768, 13), b(768, 13);
                 if (synced)
                     setBoth(*lv2, *dll, kSync, 1.0f);
-                setBoth(*lv2, *dll, index, v);
+                lv2->controls[port] = v;
+                if (PortUnits::sets(port, dll->record->getParamEntry(dll->record, kSync)))
+                    dll->set(kControlPorts[port].parameter, PortUnits::toEffect(port, v));
                 lv2->addPosition(0, position(3.5));
                 playRolling(*lv2, a, *dll, b, 3.5);
                 expectSameOutput(a, b);

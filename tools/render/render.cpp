@@ -25,6 +25,7 @@ struct Options {
     std::string out = "gyre-out.wav";
     double tempo = 120.0;
     double position = 0.0;
+    bool transport = true;   // false: the time request goes unanswered
     int32_t rate = 0;   // 0: the input's rate, or 44100 for the chord
     int32_t block = 512;
     int32_t program = 0;
@@ -46,20 +47,23 @@ const char kUsage[] =
     "                      else goes through the effect's own text entry\n"
     "  --tempo BPM         host tempo (default 120)\n"
     "  --position QN       host position at the start, in quarter notes (default 0)\n"
+    "  --time on|off       off: a host that answers no time request, as LV2 hosts\n"
+    "                      without a time port; Sync then runs at the free rate\n"
     "  --rate HZ           sample rate (default: the input's, else 44100)\n"
     "  --block N           frames per block (default 512)\n"
     "  --seconds S         length of the built-in chord (default 4)\n"
     "  --dll PATH          the plug-in (default Gyre.dll beside this program)\n";
 
 // The host's side of the conversation: a version, and the transport that the
-// render loop moves on block by block.
+// render loop moves on block by block, or nothing for the time.
 TransportInfo transport;
+bool answerTime = true;
 
 intptr_t hostAnswer(EffectRecord*, int32_t code, int32_t, intptr_t, void*, float)
 {
     switch (code) {
     case reqHostVersion: return 2400;
-    case reqGetTime: return reinterpret_cast<intptr_t>(&transport);
+    case reqGetTime: return answerTime ? reinterpret_cast<intptr_t>(&transport) : 0;
     default: return 0;
     }
 }
@@ -95,6 +99,8 @@ bool parseOptions(int argc, char** argv, Options& o)
         else if (arg == "--program" && number && n >= 0 && n < 1000) o.program = static_cast<int32_t>(n);
         else if (arg == "--tempo" && number && n >= 0) o.tempo = n;
         else if (arg == "--position" && number) o.position = n;
+        else if (arg == "--time" && !std::strcmp(v, "on")) o.transport = true;
+        else if (arg == "--time" && !std::strcmp(v, "off")) o.transport = false;
         else if (arg == "--rate" && number && n >= 1 && n <= 1e6) o.rate = static_cast<int32_t>(n);
         else if (arg == "--block" && number && n >= 1 && n <= 65536) o.block = static_cast<int32_t>(n);
         else if (arg == "--seconds" && number && n > 0 && n <= 3600) o.seconds = n;
@@ -273,6 +279,7 @@ int main(int argc, char** argv)
         input = builtInChord(o.rate > 0 ? o.rate : 44100, o.seconds);
     }
 
+    answerTime = o.transport;
     const std::string dllPath = o.dll.empty() ? besideThisProgram("Gyre.dll") : o.dll;
     HMODULE module = LoadLibraryA(dllPath.c_str());
     if (!module) {
