@@ -49,14 +49,22 @@ public:
 
 private:
     enum class Output { Add, Replace };
+    typedef std::atomic<float> ProgramValues[kParamCount];
 
-    // The current program's value of a parameter (index within 0..9). Inline,
-    // because every audio block reads ten of them.
-    float value(int32_t index) const
+    // The current program's values. Whoever reads several of them takes them
+    // all from the program this answers once, so a program switch on another
+    // thread never hands it some values of each. Inline, because every audio
+    // block reads ten of them.
+    const ProgramValues& currentValues() const
     {
-        return values[currentProgram.load(std::memory_order_relaxed)][index].load(
-            std::memory_order_relaxed);
+        return values[currentProgram.load(std::memory_order_relaxed)];
     }
+    static float valueOf(const ProgramValues& program, int32_t index)
+    {
+        return program[index].load(std::memory_order_relaxed);
+    }
+    // The current program's value of a parameter (index within 0..9).
+    float value(int32_t index) const { return valueOf(currentValues(), index); }
     void storeValue(int32_t program, int32_t index, float v);
     void render(float** inputs, float** outputs, int32_t frames, Output mode);
     // The audio loop, a serial pass and a mixing pass over runs of frames;
@@ -71,7 +79,7 @@ private:
     // Wraps lfoPhase into the table and answers the LFO's offset in Hz.
     float lfoOutput(const WaveTable& shape, float depth);
 
-    std::atomic<float> values[kProgramCount][kParamCount];
+    ProgramValues values[kProgramCount];
 
     // Oscillator state: audio thread only, except the restart request.
     float phaseLeft;
