@@ -66,6 +66,8 @@ private:
     // The current program's value of a parameter (index within 0..9).
     float value(int32_t index) const { return valueOf(currentValues(), index); }
     void storeValue(int32_t program, int32_t index, float v);
+    // [either thread] What every stored value and every program switch tells the editor.
+    void tellEditor(int32_t index, float v);
     void render(float** inputs, float** outputs, int32_t frames, Output mode);
     // The audio loop, a serial pass and a mixing pass over runs of frames;
     // `mode` chooses the mixing's last step at compile time.

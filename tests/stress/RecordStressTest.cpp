@@ -19,6 +19,8 @@
 
 namespace {
 
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // How much each run does at least: about a second in either sanitized
 // build, and enough for the faults these runs look for to show when present.
 struct Counts {
@@ -242,6 +244,69 @@ TEST(RecordUnderThreeThreads, EveryBlockPlaysOneProgram)
         EXPECT_GT(onlyB, 0u);
         // Every write and every switch's ten values reached the editor.
         EXPECT_EQ(rig.editor->changeCount(), round + kParamCount * switches);
+    }
+}
+
+TEST(RecordUnderThreeThreads, NoAutomationWriteIsLost)
+{
+    RecordRig rig;
+    ASSERT_NE(rig.record, nullptr);
+    ASSERT_NE(rig.editor, nullptr);
+    constexpr int32_t kProgram = 3;
+    rig.dispatch(opSetSampleRate, 0, 0, nullptr, 44100.0f);
+    rig.dispatch(opSetActive, 0, 1);
+    rig.dispatch(opSetProgram, 0, kProgram);
+    rig.editor->clearChanges();
+
+    // The automation thread writes all ten parameters in turn, each write a
+    // value that parameter has not had, and before writing one again checks
+    // that its last write is still there. Only it writes: the UI thread
+    // selects the program that is already current, which must keep them.
+    float last[kParamCount];
+    for (int32_t i = 0; i < kParamCount; ++i)
+        last[i] = rig.get(i);
+    uint64_t lost = 0;
+    uint64_t written = 0;
+    uint64_t switches = 0;
+    {
+        Crew crew(
+            [&] {
+                float in[64] = {}, outL[64], outR[64];
+                for (int32_t k = 0; k < 64; ++k)
+                    in[k] = static_cast<float>(k % 9) * 0.1f - 0.4f;
+                rig.render(in, outL, outR, 64);
+            },
+            [&] {
+                const int32_t index = static_cast<int32_t>(written % kParamCount);
+                if (!sameBits(rig.get(index), last[index]))
+                    ++lost;
+                // Distinct for 2^20 rounds, and below 0.5 for most of them,
+                // so Sync seldom asks the host for its time.
+                const float v = static_cast<float>((written / kParamCount + 1) & 0xFFFFF) / 1048576.0f;
+                rig.set(index, v);
+                last[index] = v;
+                ++written;
+            });
+        for (; !crew.countsReached(switches) && switches < kSwitchCap; ++switches) {
+            rig.dispatch(opSetProgram, 0, kProgram);
+            if (switches % 4 == 0)
+                rig.chores(switches / 4);
+            if (switches % 256 == 255)
+                rig.restartAt(switches % 512 == 511 ? 44100.0f : 48000.0f);
+        }
+        crew.stop();
+        for (int32_t i = 0; i < kParamCount; ++i)
+            lost += !sameBits(rig.get(i), last[i]);
+        std::printf("[ counts   ] %llu program changes, %llu blocks, %llu automation writes, "
+                    "%llu lost\n",
+                    static_cast<unsigned long long>(switches),
+                    static_cast<unsigned long long>(crew.blocks.load()),
+                    static_cast<unsigned long long>(written),
+                    static_cast<unsigned long long>(lost));
+        EXPECT_TRUE(crew.countsReached(switches)) << "a thread never got its turns";
+        EXPECT_EQ(lost, 0u);
+        EXPECT_EQ(rig.dispatch(opGetProgram), kProgram);
+        EXPECT_EQ(rig.editor->changeCount(), written + kParamCount * switches);
     }
 }
 
