@@ -33,7 +33,9 @@ BundleHost::~BundleHost() { lilv_world_free(world_); }
 
 LV2_URID BundleHost::mapUri(LV2_URID_Map_Handle handle, const char* uri)
 {
-    std::vector<std::string>& uris = static_cast<BundleHost*>(handle)->uris;
+    BundleHost* self = static_cast<BundleHost*>(handle);
+    std::lock_guard<std::mutex> guard(self->urisLock);
+    std::vector<std::string>& uris = self->uris;
     for (size_t i = 0; i < uris.size(); ++i) {
         if (uris[i] == uri)
             return static_cast<LV2_URID>(i + 1);

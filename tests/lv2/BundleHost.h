@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
 
     LilvWorld* world() const { return world_; }
     const LilvPlugin* plugin() const { return plugin_; }
+    // [any thread] As hosts do: instances are made on one thread while others
+    // write their time events on another, and both map.
     LV2_URID map(const char* uri);
     std::vector<PresetValues> presets();
 
@@ -48,7 +51,8 @@ private:
 
     LilvWorld* world_;            // owned
     const LilvPlugin* plugin_;    // borrowed from the world
-    std::vector<std::string> uris;
+    std::mutex urisLock;
+    std::vector<std::string> uris;   // guarded by urisLock
     LV2_URID_Map uridMap;
     LV2_Feature mapFeature;
     const LV2_Feature* withMap[2];
