@@ -18,7 +18,8 @@ EditorBase* createEditor(ModulatorEffect* effect);
 
 // Threads: the audio entries run on the host's audio thread, the parameter
 // entries on either thread, everything else on the UI thread. No locks: each
-// parameter value is one atomic float, read once at the start of a block.
+// parameter value is one atomic float; a block reads what it needs once, at
+// its start, all from one program, and a program switch stores nothing.
 class ModulatorEffect : public ExtendedEffect {
 public:
     explicit ModulatorEffect(HostRequestFn hostRequestFn);
