@@ -52,10 +52,10 @@ private:
     enum class Output { Add, Replace };
     typedef std::atomic<float> ProgramValues[kParamCount];
 
-    // The current program's values. Whoever reads several of them takes them
-    // all from the program this answers once, so a program switch on another
-    // thread never hands it some values of each. Inline, because every audio
-    // block reads ten of them.
+    // The current program's values. A reader of several values asks once and
+    // reads them all from the answer, so that a program switch on another
+    // thread never hands it some values of each program. Inline, because
+    // every audio block reads ten values.
     const ProgramValues& currentValues() const
     {
         return values[currentProgram.load(std::memory_order_relaxed)];
