@@ -282,7 +282,8 @@ TEST(RecordUnderThreeThreads, NoAutomationWriteIsLost)
                     ++lost;
                 // Distinct for 2^20 rounds, and below 0.5 for most of them,
                 // so Sync seldom asks the host for its time.
-                const float v = static_cast<float>((written / kParamCount + 1) & 0xFFFFF) / 1048576.0f;
+                const uint64_t round = written / kParamCount + 1;
+                const float v = static_cast<float>(round & 0xFFFFF) / 1048576.0f;
                 rig.set(index, v);
                 last[index] = v;
                 ++written;
