@@ -93,12 +93,17 @@ void ModulatorEffect::storeValue(int32_t program, int32_t index, float v)
     values[program][index].store(v, std::memory_order_relaxed);
 }
 
+void ModulatorEffect::tellEditor(int32_t index, float v)
+{
+    if (editor_)
+        editor_->parameterChanged(index, v);
+}
+
 void ModulatorEffect::applyParam(int32_t index, float v)
 {
     if (validIndex(index))
         storeValue(currentProgram, index, v);
-    if (editor_)
-        editor_->parameterChanged(index, v);
+    tellEditor(index, v);
 }
 
 float ModulatorEffect::readParam(int32_t index)
@@ -220,8 +225,11 @@ void ModulatorEffect::selectProgram(int32_t program)
     if (program < 0 || program >= kProgramCount)
         return;
     currentProgram = program;
+    // The editor follows the switch value by value, but nothing is stored:
+    // the values already live in the program, and a copy read a moment
+    // earlier would undo an automation write that landed in between.
     for (int32_t index : kSelectOrder)
-        applyParam(index, values[program][index].load(std::memory_order_relaxed));
+        tellEditor(index, valueOf(values[program], index));
 }
 
 void ModulatorEffect::renameProgram(const char* name)

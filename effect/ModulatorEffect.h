@@ -18,7 +18,8 @@ EditorBase* createEditor(ModulatorEffect* effect);
 
 // Threads: the audio entries run on the host's audio thread, the parameter
 // entries on either thread, everything else on the UI thread. No locks: each
-// parameter value is one atomic float, read once at the start of a block.
+// parameter value is one atomic float; a block reads what it needs once, at
+// its start, all from one program, and a program switch stores nothing.
 class ModulatorEffect : public ExtendedEffect {
 public:
     explicit ModulatorEffect(HostRequestFn hostRequestFn);
@@ -49,15 +50,25 @@ public:
 
 private:
     enum class Output { Add, Replace };
+    typedef std::atomic<float> ProgramValues[kParamCount];
 
-    // The current program's value of a parameter (index within 0..9). Inline,
-    // because every audio block reads ten of them.
-    float value(int32_t index) const
+    // The current program's values. A reader of several values asks once and
+    // reads them all from the answer, so that a program switch on another
+    // thread never hands it some values of each program. Inline, because
+    // every audio block reads ten values.
+    const ProgramValues& currentValues() const
     {
-        return values[currentProgram.load(std::memory_order_relaxed)][index].load(
-            std::memory_order_relaxed);
+        return values[currentProgram.load(std::memory_order_relaxed)];
     }
+    static float valueOf(const ProgramValues& program, int32_t index)
+    {
+        return program[index].load(std::memory_order_relaxed);
+    }
+    // The current program's value of a parameter (index within 0..9).
+    float value(int32_t index) const { return valueOf(currentValues(), index); }
     void storeValue(int32_t program, int32_t index, float v);
+    // [either thread] What every stored value and every program switch tells the editor.
+    void tellEditor(int32_t index, float v);
     void render(float** inputs, float** outputs, int32_t frames, Output mode);
     // The audio loop, a serial pass and a mixing pass over runs of frames;
     // `mode` chooses the mixing's last step at compile time.
@@ -71,7 +82,7 @@ private:
     // Wraps lfoPhase into the table and answers the LFO's offset in Hz.
     float lfoOutput(const WaveTable& shape, float depth);
 
-    std::atomic<float> values[kProgramCount][kParamCount];
+    ProgramValues values[kProgramCount];
 
     // Oscillator state: audio thread only, except the restart request.
     float phaseLeft;

@@ -335,19 +335,21 @@ void ModulatorEffect::render(float** inputs, float** outputs, int32_t frames, Ou
         resyncPending = true;
     }
 
-    // Every parameter is read once, here: a change takes effect at a block start.
+    // Every parameter is read once, here, and all from the program current
+    // now: a change or a program switch takes effect at a block start.
     const float sr = sampleRate.load(std::memory_order_relaxed);
-    const float speed = finiteOrZero(value(kSpeed));
+    const ProgramValues& program = currentValues();
+    const float speed = finiteOrZero(valueOf(program, kSpeed));
     const float freeRate = speed * 9.99f + 0.01f;
-    const float mix = finiteOrZero(value(kMixLevel));
-    const float out = finiteOrZero(value(kOutputLevel));
-    const float stereo = finiteOrZero(value(kMonoStereo));
-    const float pitch = finiteOrZero(value(kPitch)) * 4999.0f + 1.0f;
-    const float depth = finiteOrZero(value(kDepth));
-    const WaveTable& shape = lfoTable(shapeNumber(value(kWaveForm)));
-    const bool sync = value(kSync) > 0.5f;
+    const float mix = finiteOrZero(valueOf(program, kMixLevel));
+    const float out = finiteOrZero(valueOf(program, kOutputLevel));
+    const float stereo = finiteOrZero(valueOf(program, kMonoStereo));
+    const float pitch = finiteOrZero(valueOf(program, kPitch)) * 4999.0f + 1.0f;
+    const float depth = finiteOrZero(valueOf(program, kDepth));
+    const WaveTable& shape = lfoTable(shapeNumber(valueOf(program, kWaveForm)));
+    const bool sync = valueOf(program, kSync) > 0.5f;
 
-    if (value(kEnableSpeed) <= 0.5f)
+    if (valueOf(program, kEnableSpeed) <= 0.5f)
         lfoValue = 0.0f;
 
     // No step exists at a rate of 0 or below (or NaN): the oscillators hold

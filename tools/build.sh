@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the given presets (default: x86_64 i686 native).
 #   tools/build.sh [--product] PRESET...
+# Presets: x86_64, i686 (the DLLs), native (ASan/UBSan), tsan (ThreadSanitizer),
+# fuzz (libFuzzer), bench (optimised, no tests).
 # --product builds only what a user runs from a Windows preset: the DLL, the
 # renderer and the editor snapshot, without the test programs.
 set -euo pipefail

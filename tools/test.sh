@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test command: sets up what is missing, builds the three builds (and the
-# fuzzing build of the core) and runs every test, the Windows ones under Wine
-# on a virtual display, the fuzzer for a bounded time.
+# race-detector and fuzzing builds of the core) and runs every test, the
+# Windows ones under Wine on a virtual display, the fuzzer for a bounded time.
 #
 # The 32-bit suite is not optional. Where 32-bit programs cannot be made to
 # run at all, the command fails; GYRE_SKIP_32BIT=1 turns that into a loud
@@ -33,7 +33,7 @@ EOF
         ;;
     *) exit 1 ;;
 esac
-"$here/tools/build.sh" x86_64 i686 native fuzz || exit 1
+"$here/tools/build.sh" x86_64 i686 native tsan fuzz || exit 1
 
 export WINEPREFIX=$here/build/wineprefix
 export WINEDEBUG=-all
@@ -48,6 +48,7 @@ run() {
 }
 
 run ctest --test-dir build/native --output-on-failure
+run ctest --test-dir build/tsan --output-on-failure
 run ctest --test-dir build/x86_64 --output-on-failure
 if [ $skip32 = yes ]; then
     banner="!! i686: SKIPPED, 32-bit programs cannot run here and GYRE_SKIP_32BIT=1 is set; only the checks that need no Wine ran"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -156,9 +157,10 @@ protected:
 TEST_F(EditorForwarding, KeyDownHandsTheEditorAKeyRecord)
 {
     EXPECT_EQ(dispatch(opKeyDown, 65, 13, nullptr, 3.7f), -1);
-    EXPECT_EQ(editor().keyCharacter, 65);
-    EXPECT_EQ(editor().keyVirtual, 13);
-    EXPECT_EQ(editor().keyModifiers, 3);   // 3.7 truncated
+    const FakeEditor::Key key = editor().lastKey();
+    EXPECT_EQ(key.character, 65);
+    EXPECT_EQ(key.virtualKey, 13);
+    EXPECT_EQ(key.modifiers, 3);   // 3.7 truncated
 }
 
 TEST_F(EditorForwarding, KeyRecordKeepsLowBytesOnly)
@@ -174,9 +176,10 @@ TEST_F(EditorForwarding, KeyRecordKeepsLowBytesOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opt);
         EXPECT_EQ(dispatch(opKeyDown, 7, c.value, nullptr, c.opt), -1);
-        EXPECT_EQ(editor().keyCharacter, 7);
-        EXPECT_EQ(editor().keyVirtual, c.virtualKey);
-        EXPECT_EQ(editor().keyModifiers, c.modifiers);
+        const FakeEditor::Key key = editor().lastKey();
+        EXPECT_EQ(key.character, 7);
+        EXPECT_EQ(key.virtualKey, c.virtualKey);
+        EXPECT_EQ(key.modifiers, c.modifiers);
     }
 }
 
@@ -188,7 +191,7 @@ TEST_F(EditorForwarding, KeyUpAnswersTheEditorsNotTaken)
 TEST_F(EditorForwarding, KnobModeAnswersTheEditorsAnswer)
 {
     EXPECT_EQ(dispatch(opSetKnobMode, 0, 2, nullptr, 0.0f), 1);
-    EXPECT_EQ(editor().lastKnobMode, 2);
+    EXPECT_EQ(editor().lastKnobMode(), 2);
 }
 
 TEST_F(EditorForwarding, WheelSelectorPassesTheDistance)
@@ -196,11 +199,10 @@ TEST_F(EditorForwarding, WheelSelectorPassesTheDistance)
     struct Case { bool editorAnswer; intptr_t answer; };
     for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
         SCOPED_TRACE(c.editorAnswer);
-        editor().wheelDistances.clear();
-        editor().wheelAnswer = c.editorAnswer;
+        editor().clearWheelDistances();
+        editor().answerWheel(c.editorAnswer);
         EXPECT_EQ(dispatch(opVendorSpecific, kQzMW, kWhee, nullptr, 1.0f), c.answer);
-        ASSERT_EQ(editor().wheelDistances.size(), 1u);
-        EXPECT_EQ(editor().wheelDistances[0], 1.0f);
+        EXPECT_EQ(editor().wheelDistances(), std::vector<float>{1.0f});
     }
 }
 
@@ -216,7 +218,7 @@ TEST_F(EditorForwarding, OtherSelectorsNeverReachTheWheel)
     for (const Case& c : cases) {
         EXPECT_EQ(dispatch(opVendorSpecific, c.index, c.value, nullptr, 1.0f), 0);
     }
-    EXPECT_TRUE(editor().wheelDistances.empty());
+    EXPECT_TRUE(editor().wheelDistances().empty());
 }
 
 TEST_F(EditorForwarding, RectOpcodeReachesTheEditor)
@@ -234,14 +236,14 @@ TEST(EffectLifetime, HostVersionZeroBuildsNoEffect)
     host.versionAnswer = 0;
     FakeEditor::latest = nullptr;
     EXPECT_EQ(pluginMain(&TestHost::callback), nullptr);
-    EXPECT_EQ(FakeEditor::latest, nullptr);
+    EXPECT_EQ(FakeEditor::latest.load(), nullptr);
 }
 
 TEST(EffectLifetime, NullCallbackGetsNoEffect)
 {
     FakeEditor::latest = nullptr;
     EXPECT_EQ(pluginMain(nullptr), nullptr);
-    EXPECT_EQ(FakeEditor::latest, nullptr);
+    EXPECT_EQ(FakeEditor::latest.load(), nullptr);
 }
 
 TEST(EffectLifetime, CloseDestroysTheEffectAndItsEditor)
@@ -249,10 +251,10 @@ TEST(EffectLifetime, CloseDestroysTheEffectAndItsEditor)
     TestHost host;
     EffectRecord* record = pluginMain(&TestHost::callback);
     ASSERT_NE(record, nullptr);
-    ASSERT_NE(FakeEditor::latest, nullptr);
-    EXPECT_EQ(FakeEditor::latest->owner(), record->effectObject);
+    ASSERT_NE(FakeEditor::latest.load(), nullptr);
+    EXPECT_EQ(FakeEditor::latest.load()->owner(), record->effectObject);
     EXPECT_EQ(record->dispatchEntry(record, opClose, 0, 0, nullptr, 0.0f), 1);
-    EXPECT_EQ(FakeEditor::latest, nullptr);
+    EXPECT_EQ(FakeEditor::latest.load(), nullptr);
 }
 
 } // namespace

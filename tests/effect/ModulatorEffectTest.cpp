@@ -10,11 +10,11 @@
 
 namespace {
 
-typedef std::vector<std::pair<int32_t, float>> Changes;
+typedef FakeEditor::Changes Changes;
 
 class ModulatorEditorCalls : public ::testing::Test {
 protected:
-    void SetUp() override { editor().changes.clear(); }
+    void SetUp() override { editor().clearChanges(); }
     FakeEditor& editor() { return *static_cast<FakeEditor*>(effect.editor()); }
 
     TestHost host;
@@ -29,7 +29,7 @@ TEST_F(ModulatorEditorCalls, ProgramSwitchReportsTenValuesInTheEditorsOrder)
         {kWaveForm, 0.25f},  {kSpeed, 0.8f},       {kDepth, 0.39f},     {kInputLevel, 1.0f},
         {kOutputLevel, 1.0f}, {kMixLevel, 0.46f},
     };
-    EXPECT_EQ(editor().changes, expected);
+    EXPECT_EQ(editor().changes(), expected);
     EXPECT_EQ(effect.programIndex(), 7);
     EXPECT_EQ(host.count(reqAutomate), 0);
 }
@@ -39,10 +39,11 @@ TEST_F(ModulatorEditorCalls, ProgramSwitchReportsEditedValues)
     effect.selectProgram(2);
     effect.applyParam(kDepth, 0.3f);
     effect.selectProgram(3);
-    editor().changes.clear();
+    editor().clearChanges();
     effect.selectProgram(2);
-    ASSERT_EQ(editor().changes.size(), 10u);
-    EXPECT_EQ(editor().changes[6], std::make_pair(int32_t(kDepth), 0.3f));
+    const Changes changes = editor().changes();
+    ASSERT_EQ(changes.size(), 10u);
+    EXPECT_EQ(changes[6], std::make_pair(int32_t(kDepth), 0.3f));
 }
 
 TEST_F(ModulatorEditorCalls, UnknownIndexStoresNothingButReachesTheEditor)
@@ -56,21 +57,21 @@ TEST_F(ModulatorEditorCalls, UnknownIndexStoresNothingButReachesTheEditor)
         EXPECT_EQ(effect.readParam(i), before[i]) << "index " << i;
     EXPECT_EQ(effect.readParam(12), 0.0f);
     const Changes expected = {{12, 0.3f}, {-1, 0.3f}};
-    EXPECT_EQ(editor().changes, expected);
+    EXPECT_EQ(editor().changes(), expected);
 }
 
 TEST_F(ModulatorEditorCalls, StoredValueReachesTheEditorUnchanged)
 {
     effect.applyParam(kOutputLevel, 1.5f);
     const Changes expected = {{kOutputLevel, 1.5f}};
-    EXPECT_EQ(editor().changes, expected);
+    EXPECT_EQ(editor().changes(), expected);
     EXPECT_EQ(effect.readParam(kOutputLevel), 1.5f);
 }
 
 TEST_F(ModulatorEditorCalls, TypedTextTellsNoOne)
 {
     EXPECT_TRUE(effect.paramFromText(kDepth, "40"));
-    EXPECT_TRUE(editor().changes.empty());
+    EXPECT_TRUE(editor().changes().empty());
     EXPECT_EQ(host.count(reqAutomate), 0);
 }
 

@@ -36,7 +36,9 @@ BundleHost::~BundleHost() { lilv_world_free(world_); }
 
 LV2_URID BundleHost::mapUri(LV2_URID_Map_Handle handle, const char* uri)
 {
-    std::deque<std::string>& uris = static_cast<BundleHost*>(handle)->uris;
+    BundleHost* self = static_cast<BundleHost*>(handle);
+    std::lock_guard<std::mutex> guard(self->urisLock);
+    std::deque<std::string>& uris = self->uris;
     for (size_t i = 0; i < uris.size(); ++i) {
         if (uris[i] == uri)
             return static_cast<LV2_URID>(i + 1);
@@ -47,7 +49,9 @@ LV2_URID BundleHost::mapUri(LV2_URID_Map_Handle handle, const char* uri)
 
 const char* BundleHost::unmapUri(LV2_URID_Unmap_Handle handle, LV2_URID urid)
 {
-    const std::deque<std::string>& uris = static_cast<BundleHost*>(handle)->uris;
+    BundleHost* self = static_cast<BundleHost*>(handle);
+    std::lock_guard<std::mutex> guard(self->urisLock);
+    const std::deque<std::string>& uris = self->uris;
     return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
 }
 

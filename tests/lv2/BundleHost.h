@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
 
     LilvWorld* world() const { return world_; }
     const LilvPlugin* plugin() const { return plugin_; }
+    // [any thread] As hosts do: instances are made on one thread while others
+    // write their time events on another, and both map.
     LV2_URID map(const char* uri);
     // The host's URID map and unmap, as lilv's state functions take them.
     LV2_URID_Map* uridMapper() { return &uridMap; }
@@ -54,7 +57,8 @@ private:
 
     LilvWorld* world_;            // owned
     const LilvPlugin* plugin_;    // borrowed from the world
-    std::deque<std::string> uris;   // a deque: unmapped texts stay where they are
+    std::mutex urisLock;
+    std::deque<std::string> uris;   // guarded by urisLock; a deque: unmapped texts stay where they are
     LV2_URID_Map uridMap;
     LV2_URID_Unmap uridUnmap;
     LV2_Feature mapFeature;
