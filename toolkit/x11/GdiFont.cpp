@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 
 #include <cstring>
 #include <map>
@@ -63,22 +64,6 @@ cairo_font_options_t* gdiFontOptions()
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
     }
     return options;
-}
-
-std::string latin1ToUtf8(const char* text, size_t length)
-{
-    std::string out;
-    out.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back(static_cast<char>(0xc0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-        }
-    }
-    return out;
 }
 
 GdiFont* GdiFont::find(const char* face, int32_t pixels, bool bold, bool italic)
@@ -160,6 +145,15 @@ bool GdiFont::make(const char* face, int32_t pixels, bool bold, bool italic)
             ascent_ = scaledMetric(ft->ascender, pixels, ft->units_per_EM);
             descent_ = scaledMetric(-ft->descender, pixels, ft->units_per_EM);
         }
+        // The system's text advances are the outline's own, scaled and
+        // rounded, not the hinted ones: a 9-pixel "z" is 5 pixels wide there
+        // where hinting makes it 4.
+        for (int c = 0; c < 256; ++c) {
+            glyphs_[c] = FT_Get_Char_Index(ft, static_cast<FT_ULong>(c));
+            FT_Fixed units = 0;
+            if (FT_Get_Advance(ft, glyphs_[c], FT_LOAD_NO_SCALE, &units) == 0 && ft->units_per_EM)
+                advances_[c] = scaledMetric(static_cast<int32_t>(units), pixels, ft->units_per_EM);
+        }
         cairo_ft_scaled_font_unlock_face(scaled_);
     }
     if (ascent_ + descent_ <= 0) {
@@ -181,33 +175,26 @@ void GdiFont::release()
 int32_t GdiFont::layout(const char* text, size_t length, std::vector<cairo_glyph_t>& glyphs) const
 {
     glyphs.clear();
-    if (!text || !length)
+    if (!text)
         return 0;
-    const std::string utf8 = latin1ToUtf8(text, length);
-    cairo_glyph_t* made = nullptr;
-    int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(scaled_, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                         &made, &count, nullptr, nullptr, nullptr) !=
-        CAIRO_STATUS_SUCCESS)
-        return 0;
-    // Whole-pixel advances, added up as GDI adds them.
-    double x = 0;
-    glyphs.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        cairo_glyph_t g = made[i];
+    glyphs.reserve(length);
+    int32_t x = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        cairo_glyph_t g;
+        g.index = glyphs_[c];
         g.x = x;
         g.y = 0;
-        cairo_text_extents_t e;
-        cairo_scaled_font_glyph_extents(scaled_, &g, 1, &e);
-        x += static_cast<int32_t>(e.x_advance + (e.x_advance >= 0 ? 0.5 : -0.5));
         glyphs.push_back(g);
+        x += advances_[c];
     }
-    cairo_glyph_free(made);
-    return static_cast<int32_t>(x);
+    return x;
 }
 
 int32_t GdiFont::width(const char* text, size_t length) const
 {
-    std::vector<cairo_glyph_t> glyphs;
-    return layout(text, length, glyphs);
+    int32_t x = 0;
+    for (size_t i = 0; text && i < length; ++i)
+        x += advances_[static_cast<unsigned char>(text[i])];
+    return x;
 }

@@ -1,14 +1,14 @@
 // GdiFont: a face of the font table as the Windows build draws it, found
 // through fontconfig (a face metric-compatible with the one named: Liberation
 // Sans for Arial) and measured the way GDI measures: ascent and descent from
-// the face's Windows metrics at the pixel size, whole-pixel advances, no
-// anti-aliasing. Fonts are made once per process and kept.
+// the face's Windows metrics at the pixel size, advances of the outline
+// rounded to whole pixels, hinted glyphs without anti-aliasing. Fonts are made once per process and kept.
 #pragma once
 
 #include <cairo/cairo.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // Any thread; the cache is locked. A font lives until the library is
@@ -40,10 +40,9 @@ private:
     cairo_scaled_font_t* scaled_ = nullptr;
     int32_t ascent_ = 0;
     int32_t descent_ = 0;
+    unsigned long glyphs_[256] = {};   // the glyph of each Latin-1 character
+    int32_t advances_[256] = {};       // its advance in whole pixels
 };
 
 // The options every text of the toolkit is drawn with: whole pixels, no grey.
 cairo_font_options_t* gdiFontOptions();
-
-// ANSI (Latin-1) text as UTF-8 for cairo.
-std::string latin1ToUtf8(const char* text, size_t length);
