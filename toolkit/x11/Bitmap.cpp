@@ -7,10 +7,13 @@
 
 #include "toolkit/Canvas.h"
 #include "toolkit/x11/BmpImage.h"
+#include "toolkit/x11/Connection.h"
 #include "toolkit/x11/EmbeddedBitmaps.h"
 #include "toolkit/x11/GdiRaster.h"
 #include "toolkit/x11/Native.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -83,6 +86,39 @@ void paintBlock(Canvas* canvas, cairo_surface_t* image, const Block& b, cairo_op
     cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     cairo_fill(cr);
     cairo_destroy(cr);
+}
+
+// The pixels of a block of the target as they are now: from memory, or from
+// the server for a window.
+bool readBack(NativeSurface* target, int32_t x, int32_t y, int32_t w, int32_t h,
+              std::vector<uint32_t>& out)
+{
+    cairo_surface_flush(target->cairo);
+    if (target->memory) {
+        const unsigned char* data = cairo_image_surface_get_data(target->cairo);
+        const int stride = cairo_image_surface_get_stride(target->cairo);
+        for (int32_t row = 0; row < h; ++row)
+            std::memcpy(&out[static_cast<size_t>(row) * w],
+                        data + static_cast<size_t>(y + row) * stride + x * 4,
+                        static_cast<size_t>(w) * 4);
+        return true;
+    }
+    NativeWindow* window = target->window;
+    if (!window || window->destroyed)
+        return false;
+    xcb_connection_t* c = window->connection->xcb();
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window->id, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(h),
+                      ~0u),
+        nullptr);
+    // The screens we draw on keep 32 bits a pixel for depth 24.
+    const bool whole = reply && xcb_get_image_data_length(reply) >= w * h * 4;
+    if (whole)
+        std::memcpy(out.data(), xcb_get_image_data(reply), static_cast<size_t>(w) * h * 4);
+    std::free(reply);
+    return whole;
 }
 
 bool drawable(const Canvas* canvas)
@@ -188,27 +224,24 @@ void Bitmap::blitBlended(Canvas* canvas, const Rect& destination, const Point& s
         return;
 
     // cairo's own blend rounds twice; the system's rounds once, so the
-    // pixels are mixed here, on the target's block read back.
-    const cairo_rectangle_int_t area = {b.x, b.y, b.w, b.h};
-    cairo_surface_t* mapped = cairo_surface_map_to_image(target->cairo, &area);
-    if (cairo_surface_status(mapped) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_unmap_image(target->cairo, mapped);
+    // pixels are mixed here, on the target's block read back, and the block
+    // then goes back in one copy.
+    std::vector<uint32_t> block(static_cast<size_t>(b.w) * b.h);
+    if (!readBack(target, b.x, b.y, b.w, b.h, block))
         return;
-    }
-    cairo_surface_flush(mapped);
-    unsigned char* data = cairo_image_surface_get_data(mapped);
-    const int stride = cairo_image_surface_get_stride(mapped);
     for (int32_t row = 0; row < b.h; ++row) {
-        uint32_t* line = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * stride);
+        uint32_t* line = &block[static_cast<size_t>(row) * b.w];
         const uint32_t* from = &image_->pixels[static_cast<size_t>(b.sy + row) * width_ + b.sx];
         for (int32_t col = 0; col < b.w; ++col) {
             const uint32_t s = from[col], d = line[col];
             const uint32_t red = gdi::blendChannel(s >> 16 & 0xFF, d >> 16 & 0xFF, opacity);
             const uint32_t green = gdi::blendChannel(s >> 8 & 0xFF, d >> 8 & 0xFF, opacity);
             const uint32_t blue = gdi::blendChannel(s & 0xFF, d & 0xFF, opacity);
-            line[col] = 0xFF000000u | (red << 16) | (green << 8) | blue;
+            line[col] = (red << 16) | (green << 8) | blue;
         }
     }
-    cairo_surface_mark_dirty(mapped);
-    cairo_surface_unmap_image(target->cairo, mapped);
+    cairo_surface_t* mixed = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(block.data()), CAIRO_FORMAT_RGB24, b.w, b.h, b.w * 4);
+    paintBlock(canvas, mixed, Block{b.x, b.y, 0, 0, b.w, b.h}, CAIRO_OPERATOR_SOURCE);
+    cairo_surface_destroy(mixed);
 }
