@@ -149,8 +149,8 @@ void Canvas::drawText(const char* text, const Rect& r, bool opaque, TextAlign al
     else
         left += 1;
 
-    std::vector<cairo_glyph_t> glyphs;
-    const int32_t width = font->layout(text, std::strlen(text), glyphs);
+    const size_t length = std::strlen(text);
+    const int32_t width = font->width(text, length);
     int32_t x = 0, y = 0;
     gdi::textOrigin(left, top, right, bottom, width, font->height(), alignCode, x, y);
 
@@ -170,14 +170,7 @@ void Canvas::drawText(const char* text, const Rect& r, bool opaque, TextAlign al
         cairo_fill(cr);
     }
     setSource(cr, textColor);
-    if (!glyphs.empty()) {
-        for (cairo_glyph_t& g : glyphs) {
-            g.x += x;
-            g.y += y + font->ascent();
-        }
-        cairo_set_scaled_font(cr, font->scaled());
-        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-    }
+    font->draw(cr, text, length, x, y + font->ascent());
     if (native->underline && width > 0) {
         cairo_rectangle(cr, x, y + font->ascent() + 1, width, 1);
         cairo_fill(cr);

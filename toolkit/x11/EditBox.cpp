@@ -238,8 +238,7 @@ void X11EditBox::paint()
     cairo_paint(cr);
 
     const std::string& text = line_.text();
-    std::vector<cairo_glyph_t> glyphs;
-    const int32_t total = font->layout(text.data(), text.size(), glyphs);
+    const int32_t total = font->width(text.data(), text.size());
     const int32_t left = textLeft(total);
     const int32_t baseline = font->ascent();
     const size_t from = line_.selectionStart(), to = line_.selectionEnd();
@@ -250,21 +249,16 @@ void X11EditBox::paint()
         setSource(cr, kHighlight);
         cairo_fill(cr);
     }
-    cairo_set_scaled_font(cr, font->scaled());
-    for (cairo_glyph_t& g : glyphs) {
-        g.x += left;
-        g.y = baseline;
-    }
     // The whole text in its colour, then the selected part again in the
     // highlight's, clipped to the highlight.
     setSource(cr, ink);
-    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    font->draw(cr, text.data(), text.size(), left, baseline);
     if (line_.hasSelection()) {
         cairo_save(cr);
         cairo_rectangle(cr, selLeft, 0, selRight - selLeft, font->height());
         cairo_clip(cr);
         setSource(cr, kHighlightText);
-        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        font->draw(cr, text.data(), text.size(), left, baseline);
         cairo_restore(cr);
     }
     if (focused) {

@@ -150,8 +150,6 @@ void X11PopupMenu::paint()
     cairo_rectangle(cr, 0, 0, 1, height);
     cairo_rectangle(cr, width - 1, 0, 1, height);
     cairo_fill(cr);
-    cairo_set_scaled_font(cr, font->scaled());
-    std::vector<cairo_glyph_t> glyphs;
     const MenuMetrics m;
     for (size_t i = 0; i < entries.size(); ++i) {
         const MenuEntry& e = entries[i];
@@ -179,13 +177,8 @@ void X11PopupMenu::paint()
         else if (isLit)
             ink = kHighlightText;
         setSource(cr, ink);
-        font->layout(e.caption.data(), e.caption.size(), glyphs);
         const int32_t baseline = r.top + (r.height() - font->height()) / 2 + font->ascent();
-        for (cairo_glyph_t& g : glyphs) {
-            g.x += r.left + m.checkColumn;
-            g.y = baseline;
-        }
-        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        font->draw(cr, e.caption.data(), e.caption.size(), r.left + m.checkColumn, baseline);
         const int32_t middle = (r.top + r.bottom) / 2;
         if (e.flags & MenuItemChecked) {
             // A tick drawn in pixels: down two, then up four.
