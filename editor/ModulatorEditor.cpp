@@ -115,6 +115,10 @@ ModulatorEditor::~ModulatorEditor()
 
 int32_t ModulatorEditor::openWindow(void* parent)
 {
+    // A second open without a close in between would orphan the first
+    // frame, its window and everything in it.
+    if (frame)
+        closeWindow();
     GuiEditor::openWindow(parent);
 
     Bitmap* background = new Bitmap(kBackgroundBitmap);   // background 1: ours

@@ -265,6 +265,25 @@ xcb_window_t Display::focus()
     return w;
 }
 
+std::vector<xcb_window_t> Display::topLevels()
+{
+    std::vector<xcb_window_t> shown;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, rootWindow), nullptr);
+    if (!tree)
+        return shown;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE)
+            shown.push_back(children[i]);
+        std::free(a);
+    }
+    std::free(tree);
+    return shown;
+}
+
 void Display::sync()
 {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
@@ -374,6 +393,17 @@ bool runAsUser(const std::function<void()>& user, const std::function<void()>& u
     const bool done = idleUntil([&] { return finished.load(); }, ui, limitMs);
     script.join();
     return done;
+}
+
+bool waitUntil(const std::function<bool()>& done, uint32_t limitMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 bool idleUntil(const std::function<bool()>& done, const std::function<void()>& ui,

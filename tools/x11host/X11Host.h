@@ -108,6 +108,8 @@ public:
     bool toScreen(xcb_window_t window, int32_t x, int32_t y, int32_t& sx, int32_t& sy);
     // The window that has the keyboard focus.
     xcb_window_t focus();
+    // The mapped windows right under the root, such as an open menu's.
+    std::vector<xcb_window_t> topLevels();
     // Every request sent so far has been handled by the server.
     void sync();
 
@@ -139,6 +141,11 @@ private:
 // from hanging.
 bool runAsUser(const std::function<void()>& user, const std::function<void()>& ui,
                uint32_t limitMs = 30000);
+
+// On a user thread: waits until `done` answers true or `limitMs` has passed;
+// answers done(). A press held until the editor has seen it is the usual use:
+// controls read the buttons as they are when they handle the press.
+bool waitUntil(const std::function<bool()>& done, uint32_t limitMs = 5000);
 
 // Calls `ui` until `done` answers true or `limitMs` has passed; answers done().
 bool idleUntil(const std::function<bool()>& done, const std::function<void()>& ui,
