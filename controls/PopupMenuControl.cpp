@@ -4,9 +4,13 @@
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Frame.h"
+#include "toolkit/Platform.h"
+#include "toolkit/PopupMenu.h"
+#include "toolkit/WindowCanvas.h"
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -92,34 +96,22 @@ void PopupMenuControl::focusGained(Canvas* canvas)
     if (!ownerFrame)
         return;
     lastChoice = -1;
-    HWND frameWindow = ownerFrame->window();
+    NativeWindow* frameWindow = ownerFrame->window();
 
     Point origin;
-    if (canvas) {
+    if (canvas)
         origin = canvas->windowOrigin;
-    } else if (frameWindow) {
-        RECT screen;
-        if (GetWindowRect(frameWindow, &screen))
-            origin = Point(screen.left, screen.top);
-    }
+    else if (frameWindow)
+        platform::windowOrigin(frameWindow, origin);
 
     int nextCommand = 0;
-    HMENU menu = frameWindow ? buildMenu(nextCommand) : nullptr;
+    PopupMenu* menu = frameWindow ? buildMenu(nextCommand) : nullptr;
     if (menu) {
-        UINT flags = TPM_LEFTALIGN | TPM_TOPALIGN |
-                     ((lastButtonState & MouseRight) ? TPM_RIGHTBUTTON : TPM_LEFTBUTTON);
-        int x = origin.x + bounds.left;
-        int y = origin.y + ((style & MenuOpenOverControl) ? bounds.top : bounds.bottom);
-        // The menu loop posts the choice as WM_COMMAND instead of returning
-        // it, so it is taken out of the queue before the frame could see it.
-        BOOL tracked = TrackPopupMenu(menu, flags, x, y, 0, frameWindow, nullptr);
-        MSG message;
-        if (tracked && PeekMessageA(&message, frameWindow, WM_COMMAND, WM_COMMAND, PM_REMOVE) &&
-            HIWORD(message.wParam) == 0)
-            lastChoice = LOWORD(message.wParam);
-        // The click that closed the menu must not reach the controls below it.
-        PeekMessageA(&message, frameWindow, WM_LBUTTONDOWN, WM_MBUTTONUP, PM_REMOVE);
-        PeekMessageA(&message, frameWindow, WM_LBUTTONDOWN, WM_MBUTTONUP, PM_REMOVE);
+        const Point at(origin.x + bounds.left,
+                       origin.y + ((style & MenuOpenOverControl) ? bounds.top : bounds.bottom));
+        const int32_t choice = menu->track(ownerFrame, at, lastButtonState);
+        if (choice >= 0)
+            lastChoice = choice;
         // focusLost may have cleared menuHandle meanwhile: destroy through `menu`.
         menuHandle = menu;
         destroyMenu();
@@ -130,10 +122,10 @@ void PopupMenuControl::focusGained(Canvas* canvas)
         return;
 
     Canvas* drawing = canvas;
-    HDC dc = nullptr;
+    std::optional<WindowCanvas> temporary;
     if (!drawing && lastChoice >= 0 && frameWindow) {
-        dc = GetDC(frameWindow);
-        drawing = new Canvas(ownerFrame, dc, frameWindow);
+        temporary.emplace(ownerFrame);
+        drawing = temporary->get();
     }
     if (lastChoice >= 0) {
         PopupMenuControl* chosenMenu = nullptr;
@@ -147,10 +139,6 @@ void PopupMenuControl::focusGained(Canvas* canvas)
     }
     pacedIdle();
     markRepaint(false);
-    if (drawing != canvas) {
-        delete drawing;
-        ReleaseDC(frameWindow, dc);
-    }
 }
 
 void PopupMenuControl::setValue(float v)
@@ -406,10 +394,10 @@ int PopupMenuControl::commandCount() const
     return count;
 }
 
-HMENU PopupMenuControl::buildMenu(int& nextCommand)
+PopupMenu* PopupMenuControl::buildMenu(int& nextCommand)
 {
     const int firstCommand = nextCommand;
-    HMENU menu = CreatePopupMenu();
+    PopupMenu* menu = PopupMenu::create();
     if (!menu) {
         // Keep the numbers of everything after this tree where findCommand
         // expects them.
@@ -423,38 +411,37 @@ HMENU PopupMenuControl::buildMenu(int& nextCommand)
     for (int k = 0; k < entryCount; ++k) {
         const char* text = entries[k];
         if (isSeparator(k)) {
-            if (AppendMenuA(menu, MF_SEPARATOR, 0, nullptr))
+            if (menu->addSeparator())
                 ++appended;
             continue;
         }
-        UINT flags = MF_STRING;
+        int32_t flags = 0;
         if (entryCount < kColumnLimit && entriesPerColumn > 0 && appended != 0 &&
             appended % entriesPerColumn == 0)
-            flags |= MF_MENUBARBREAK;
-        const UINT_PTR command = static_cast<UINT_PTR>(firstCommand + k);
-        BOOL added = FALSE;
+            flags |= MenuItemColumnBreak;
+        const int32_t command = firstCommand + k;
+        bool added = false;
         if (hasPrefix(text, 'M')) {
             if (nextSubmenu < submenuCount) {
                 PopupMenuControl* submenu = submenus[nextSubmenu++];
-                HMENU popup = submenu->buildMenu(nextCommand);
+                PopupMenu* popup = submenu->buildMenu(nextCommand);
                 if (popup) {
-                    added = AppendMenuA(menu, flags | MF_POPUP,
-                                        reinterpret_cast<UINT_PTR>(popup), text + 2);
+                    added = menu->addSubmenu(text + 2, popup, flags);
                     if (!added)
                         submenu->destroyMenu();
                 }
             }
         } else if (hasPrefix(text, 'G')) {
-            added = AppendMenuA(menu, flags | MF_GRAYED, command, text + 2);
+            added = menu->addItem(text + 2, command, flags | MenuItemGrayed);
         } else if (hasPrefix(text, 'T')) {
-            added = AppendMenuA(menu, flags | MF_DISABLED, command, text + 2);
+            added = menu->addItem(text + 2, command, flags | MenuItemDisabled);
         } else {
             const bool checked = (style & MenuMultiCheck)
                                      ? checks[k] != 0
                                      : ((style & MenuCheckCurrent) && k == current);
             if (checked)
-                flags |= MF_CHECKED;
-            added = AppendMenuA(menu, flags, command, text);
+                flags |= MenuItemChecked;
+            added = menu->addItem(text, command, flags);
         }
         if (added)
             ++appended;
@@ -465,10 +452,10 @@ HMENU PopupMenuControl::buildMenu(int& nextCommand)
 
 void PopupMenuControl::destroyMenu()
 {
-    // Destroying a menu destroys the pop-ups appended to it as well; the
-    // submenus only forget their handles.
+    // Destroying a menu destroys the submenus added to it as well; the
+    // submenu controls only forget their handles.
     if (menuHandle)
-        DestroyMenu(menuHandle);
+        menuHandle->destroy();
     forgetMenus();
 }
 

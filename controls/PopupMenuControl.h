@@ -1,14 +1,13 @@
-// PopupMenuControl: a value display that opens a native pop-up menu of its
-// entry texts when pressed and turns the user's choice into its value.
+// PopupMenuControl: a value display that opens the toolkit's pop-up menu of
+// its entry texts when pressed and turns the user's choice into its value.
 // Between presses it shows the current entry's text. Submenus are further
 // PopupMenuControls that are never added to the frame themselves.
 #pragma once
 
 #include "controls/ValueDisplay.h"
 
-#include <windows.h>
-
 class MenuEntryRenderer;
+class PopupMenu;
 
 // Menu styles, beside the display's own bits in the same field.
 constexpr int MenuMultiCheck = 0x01;        // every entry has its own check mark; a choice toggles it
@@ -62,16 +61,16 @@ public:
 
     static constexpr int kMaxEntries = 1024;
 
-    // The native menu tree, numbered from `nextCommand` on, depth first; the
-    // number is advanced past every entry of the tree. Stored in menuHandle.
-    HMENU buildMenu(int& nextCommand);
+    // The menu tree, numbered from `nextCommand` on, depth first; the number
+    // is advanced past every entry of the tree. Stored in menuHandle.
+    PopupMenu* buildMenu(int& nextCommand);
     // Destroys the tree made by buildMenu and clears every handle in it.
     void destroyMenu();
     // The menu of the tree (this one or a submenu) whose entry carries command
     // number `command`, and that entry's raw index; false when none does.
     bool findCommand(int command, PopupMenuControl*& menu, int& entry);
     int getLastChoice() const { return lastChoice; }
-    HMENU getMenuHandle() const { return menuHandle; }
+    PopupMenu* getMenuHandle() const { return menuHandle; }
 
 protected:
     bool isSeparator(int index) const;
@@ -82,7 +81,8 @@ protected:
     void forgetMenus();
     bool findCommandFrom(int command, int& firstCommand, PopupMenuControl*& menu, int& entry);
 
-    HMENU menuHandle;                 // owned while the menu is built and shown
+    PopupMenu* menuHandle;            // owned while the menu is built and shown; a
+                                      // submenu's belongs to the top menu's tree
     char** entries;                   // owned; each a 256-byte buffer
     PopupMenuControl** submenus;      // owned array; each submenu retained
     unsigned char* checks;            // owned; one flag per entry position

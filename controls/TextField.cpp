@@ -1,18 +1,16 @@
 #include "controls/TextField.h"
 
 #include "controls/ValueListener.h"
-#include "host/ModuleInstance.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Frame.h"
+#include "toolkit/Platform.h"
+#include "toolkit/WindowCanvas.h"
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
-
-// The procedure the edit window had before editWindowProc replaced it. Every
-// edit window is of the class "EDIT", and only one exists at a time.
-WNDPROC previousEditProc = nullptr;
 
 // Copies at most 255 characters and always terminates.
 void copyText(char* to, const char* from)
@@ -26,9 +24,7 @@ void copyText(char* to, const char* from)
 TextField::TextField(const Rect& bounds, ValueListener* listener, int tag, const char* text,
                      Bitmap* background, int style)
     : ValueDisplay(bounds, background, style),
-      editBrush(nullptr),
       editWindow(nullptr),
-      editFont(nullptr),
       lastClickTick(-1),
       doubleClickTime(250),
       textFormatter(nullptr),
@@ -39,7 +35,7 @@ TextField::TextField(const Rect& bounds, ValueListener* listener, int tag, const
     this->text[0] = 0;
     if (text)
         copyText(this->text, text);
-    UINT systemTime = GetDoubleClickTime();
+    const uint32_t systemTime = platform::doubleClickTime();
     if (systemTime > 250)
         doubleClickTime = systemTime > INT32_MAX ? INT32_MAX : static_cast<int32_t>(systemTime);
 }
@@ -47,16 +43,11 @@ TextField::TextField(const Rect& bounds, ValueListener* listener, int tag, const
 TextField::~TextField()
 {
     // The frame ends a running edit before it releases its children; this
-    // only covers a field destroyed some other way. The listener is not told,
-    // and the dying window must not find the field through its user data.
+    // only covers a field destroyed some other way. The listener is not told:
+    // closing a box tells its owner nothing.
     if (editWindow)
-        SetWindowLongPtrA(editWindow, GWLP_USERDATA, 0);
-    destroyEditWindow();
+        editWindow->close();
     editWindow = nullptr;
-    if (editBrush) {
-        DeleteObject(editBrush);
-        editBrush = nullptr;
-    }
 }
 
 void TextField::paint(Canvas* canvas)
@@ -106,69 +97,34 @@ void TextField::focusGained(Canvas* canvas)
     if (!ownerFrame || !ownerFrame->window())
         return;
 
-    DWORD windowStyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
-    if (alignment == AlignCenter)
-        windowStyle |= ES_CENTER;
-    else if (alignment == AlignRight)
-        windowStyle |= ES_RIGHT;
-
-    int x = bounds.left;
-    int y = bounds.top;
+    int32_t x = bounds.left;
+    int32_t y = bounds.top;
     if (canvas) {
         x += canvas->offset.x;
         y += canvas->offset.y;
     }
-    // One more than the width and height: the window also covers the right
+    // One more than the width and height: the box also covers the right
     // column and the bottom row, which belong to the field in hit tests.
-    editWindow = CreateWindowExA(0, "EDIT", text, windowStyle, x, y, bounds.width() + 1,
-                                 bounds.height() + 1, ownerFrame->window(), nullptr,
-                                 moduleInstance, nullptr);
+    const Rect area(x, y, x + bounds.width() + 1, y + bounds.height() + 1);
+    // The box's font is the table entry at its own size and normal weight:
+    // fontStyle is not applied while typing.
+    const FontId font = (fontId < 0 || fontId >= kFontCount) ? FontBold12 : fontId;
+    editWindow = EditBox::open(ownerFrame, area, text, font, alignment, this);
     if (!editWindow)
         return;
-
-    const FontId id = (fontId < 0 || fontId >= kFontCount) ? FontBold12 : fontId;
-    LOGFONTA font = {};
-    font.lfHeight = -kFontTable[id].size;
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = ANSI_CHARSET;
-    font.lfOutPrecision = OUT_STRING_PRECIS;
-    font.lfClipPrecision = CLIP_STROKE_PRECIS;
-    font.lfQuality = DEFAULT_QUALITY;
-    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    std::strncpy(font.lfFaceName, kFontTable[id].face, LF_FACESIZE - 1);
-    editFont = CreateFontIndirectA(&font);
-    editBrush = nullptr;
-
-    SetWindowLongPtrA(editWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SendMessageA(editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(editFont), TRUE);
-    SendMessageA(editWindow, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    SendMessageA(editWindow, EM_SETSEL, 0, -1);
-    SetFocus(editWindow);
-    previousEditProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextField::editWindowProc)));
+    editWindow->selectAll();
+    editWindow->takeFocus();
 }
 
-LRESULT CALLBACK TextField::editWindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam)
+EditBox* TextField::editBox() { return editWindow; }
+
+void TextField::editBoxColors(Color& textColor, Color& back)
 {
-    // Read before the edit ends: focusLost may start the next edit from the
-    // listener, which would overwrite the saved procedure.
-    WNDPROC previous = previousEditProc;
-    const bool endsEdit = message == WM_KILLFOCUS ||
-                          (message == WM_KEYDOWN && wParam == VK_RETURN);
-    if (endsEdit) {
-        auto* field = reinterpret_cast<TextField*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (field)
-            field->focusLost(nullptr);
-        // The edit destroyed this window: the message has nobody left to go
-        // to, and Return has done its work.
-        if (!IsWindow(window))
-            return 0;
-    }
-    if (!previous)
-        return DefWindowProcA(window, message, wParam, lParam);
-    return CallWindowProcA(previous, window, message, wParam, lParam);
+    textColor = fontColor;
+    back = backColor;
 }
+
+void TextField::editBoxDone(EditBox*) { focusLost(nullptr); }
 
 void TextField::focusLost(Canvas* canvas)
 {
@@ -181,65 +137,33 @@ void TextField::focusLost(Canvas* canvas)
     if (focus && focus != this)
         return;
     // From here on the edit is ending: the frame's own focusLost call below
-    // and the WM_KILLFOCUS of the dying window return at the guard above.
-    HWND window = editWindow;
+    // returns at the guard above.
+    EditBox* box = editWindow;
     editWindow = nullptr;
     if (focus == this)
         ownerFrame->setFocusChild(nullptr);
 
     char oldText[256];
     std::memcpy(oldText, text, sizeof text);
-    text[0] = 0;
-    GetWindowTextA(window, text, sizeof text);
-    text[255] = 0;
-
-    DestroyWindow(window);
-    destroyEditWindow();
-    if (editBrush) {
-        DeleteObject(editBrush);
-        editBrush = nullptr;
-    }
+    box->readText(text, sizeof text);
+    box->close();
 
     Canvas* drawing = canvas;
-    HDC dc = nullptr;
-    HWND frameWindow = ownerFrame->window();
-    if (!drawing && frameWindow) {
-        dc = GetDC(frameWindow);
-        drawing = new Canvas(ownerFrame, dc, frameWindow);
-        if (container) {
+    std::optional<WindowCanvas> temporary;
+    if (!drawing && ownerFrame->window()) {
+        temporary.emplace(ownerFrame);
+        drawing = temporary->get();
+        if (drawing && container) {
             const Rect& outer = container->getBounds();
             drawing->offset = Point(outer.left, outer.top);
         }
     }
     if (std::strcmp(text, oldText) != 0)
         notifyListener(drawing);
-    if (drawing != canvas) {
-        delete drawing;
-        ReleaseDC(frameWindow, dc);
-    }
+    temporary.reset();
 
     Widget* told = container ? container : ownerFrame;
     told->onNotice(this, "LooseFocus");
-}
-
-void TextField::destroyEditWindow()
-{
-    if (editWindow)
-        DestroyWindow(editWindow);
-    if (editFont) {
-        DeleteObject(editFont);
-        editFont = nullptr;
-    }
-}
-
-HBRUSH TextField::editColors(HDC dc)
-{
-    SetTextColor(dc, fontColor.colorRef());
-    SetBkColor(dc, backColor.colorRef());
-    if (editBrush)
-        DeleteObject(editBrush);
-    editBrush = CreateSolidBrush(backColor.colorRef());
-    return editBrush;
 }
 
 void TextField::setText(const char* newText)

@@ -1,11 +1,10 @@
 // TextField: a value display that shows a text of its own and lets the user
-// type a new one in a native edit window laid over it. Turning the text into
+// type a new one in the toolkit's edit box laid over it. Turning the text into
 // a value is the listener's business.
 #pragma once
 
 #include "controls/ValueDisplay.h"
-
-#include <windows.h>
+#include "toolkit/EditBox.h"
 
 // Turn the field's text into the text shown; `shown` holds 256 characters.
 typedef void (*TextFormatter)(const char* text, char* shown);
@@ -15,9 +14,9 @@ typedef void (*TextFormatterWithData)(const char* text, char* shown, void* userD
 constexpr int EditOnDoubleClick = 0x2000;
 
 // UI thread only. Created with one reference, which Frame::addChild takes over.
-// While editing, the field is the frame's focus child and owns the edit
-// window, its font and its brush; only one edit window exists at a time.
-class TextField : public ValueDisplay {
+// While editing, the field is the frame's focus child and owns the edit box
+// (with its font and brush); only one edit box exists at a time.
+class TextField : public ValueDisplay, public EditBoxOwner {
 public:
     // `text` may be null (empty); a longer text keeps its first 255 characters.
     TextField(const Rect& bounds, ValueListener* listener, int tag, const char* text,
@@ -31,11 +30,13 @@ public:
     // listener when the text changed, and sends "LooseFocus" to the container
     // (or the frame). Does nothing unless this field is editing.
     void focusLost(Canvas* canvas) override;
-    // Starts the edit: the edit window over the field, all of its text selected.
+    // Starts the edit: the edit box over the field, all of its text selected.
     void focusGained(Canvas* canvas) override;
-    // Answers the frame window's WM_CTLCOLOREDIT while the edit window is open:
-    // text and background colours on `dc`, and a fresh brush of backColor.
-    HBRUSH editColors(HDC dc) override;
+    EditBox* editBox() override;   // the open edit box, or null
+
+    // EditBoxOwner
+    void editBoxColors(Color& text, Color& back) override;   // fontColor on backColor
+    void editBoxDone(EditBox* box) override;                  // ends the edit
 
     // No listener call. Marks for repaint only when the text changes; a text
     // longer than 255 characters keeps its first 255.
@@ -48,22 +49,15 @@ public:
     // first click's tick otherwise.
     bool isSecondClick();
 
-    HWND getEditWindow() const { return editWindow; }
-    HBRUSH getEditBrush() const { return editBrush; }
+    EditBox* getEditWindow() const { return editWindow; }
     int32_t getDoubleClickTime() const { return doubleClickTime; }
 
 protected:
-    HBRUSH editBrush;    // owned; made on WM_CTLCOLOREDIT, deleted when the edit ends
-    HWND editWindow;     // owned while editing, else null
-    HFONT editFont;      // owned while editing, else null
+    EditBox* editWindow;   // owned while editing, else null: the box with its
+                           // font and its brush, which the platform makes
     char text[256];
     int32_t lastClickTick;
     int32_t doubleClickTime;
     TextFormatter textFormatter;
     TextFormatterWithData textFormatterWithData;
-
-private:
-    void destroyEditWindow();
-    static LRESULT CALLBACK editWindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam);
 };

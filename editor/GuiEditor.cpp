@@ -2,17 +2,15 @@
 
 #include "host/ExtendedEffect.h"
 #include "toolkit/Frame.h"
-
-#include <windows.h>
-#include <ole2.h>
+#include "toolkit/Platform.h"
 
 int knobMode = 0;
 
 namespace {
 
-uint32_t systemTicks() { return GetTickCount(); }
+uint32_t systemTicks() { return platform::tickCount(); }
 
-void systemSleep(uint32_t milliseconds) { Sleep(milliseconds); }
+void systemSleep(uint32_t milliseconds) { platform::sleepFor(milliseconds); }
 
 GuiEditor::TickSource tickSource = systemTicks;
 GuiEditor::Sleeper sleeper = systemSleep;
@@ -35,18 +33,18 @@ GuiEditor::GuiEditor(ExtendedEffect* effect)
       frame(nullptr),
       nextIdleTick(0),
       inIdle(false),
-      oleReady(false)
+      threadReady(false)
 {
     // The first pacedIdle runs at once.
     nextIdleTick = tickCount();
     // The drop target and the shell's link objects need OLE on this thread.
-    oleReady = SUCCEEDED(OleInitialize(nullptr));
+    threadReady = platform::enterUiThread();
 }
 
 GuiEditor::~GuiEditor()
 {
-    if (oleReady)
-        OleUninitialize();
+    if (threadReady)
+        platform::leaveUiThread();
 }
 
 int32_t GuiEditor::queryRect(EditorRect** out)
@@ -69,6 +67,10 @@ void GuiEditor::onIdle()
     // The host may idle us from inside its own idle that pacedIdle asked for.
     if (inIdle)
         return;
+    // Where the platform leaves reading the window's events to us, they are
+    // read here, before the updates and repaints they may cause.
+    if (frame)
+        frame->dispatchNativeEvents();
     if (updatePending) {
         updatePending = 0;
         updateContents();
@@ -113,9 +115,7 @@ void GuiEditor::pacedIdle()
 
     // One pending paint of this thread's windows, so a drag keeps the
     // window current without emptying the host's queue.
-    MSG msg;
-    if (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
-        DispatchMessageA(&msg);
+    platform::dispatchPendingPaint(frame ? frame->window() : nullptr);
 
     nextIdleTick = now + 100u;
 

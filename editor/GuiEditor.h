@@ -17,7 +17,7 @@ extern int knobMode;
 class GuiEditor : public EditorBase {
 public:
     explicit GuiEditor(ExtendedEffect* effect);
-    ~GuiEditor() override;   // uninitialises OLE once
+    ~GuiEditor() override;   // undoes the UI thread's set-up once
 
     // EditorBase
     int32_t queryRect(EditorRect** out) override;
@@ -34,7 +34,8 @@ public:
 
     Frame* getFrame() const { return frame; }
 
-    // The platform's tick count and sleep. Tests replace them to step time.
+    // The platform's tick count and sleep (platform::tickCount, sleepFor).
+    // Tests replace them to step time.
     typedef uint32_t (*TickSource)();
     typedef void (*Sleeper)(uint32_t milliseconds);
     static void setClock(TickSource ticks, Sleeper sleeper);
@@ -48,5 +49,5 @@ protected:
     bool inIdle;
 
 private:
-    bool oleReady;   // OleInitialize succeeded; only then is it undone
+    bool threadReady;   // platform::enterUiThread succeeded; only then undone
 };

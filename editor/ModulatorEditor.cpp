@@ -11,10 +11,9 @@
 #include "effect/Parameters.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Frame.h"
+#include "toolkit/Platform.h"
 
 #include <cstdio>
-
-#include <windows.h>
 
 const Color EditorWhite(255, 255, 255, 0);
 const Color EditorDarkBlue(0, 15, 67, 0);
@@ -116,11 +115,14 @@ ModulatorEditor::~ModulatorEditor()
 
 int32_t ModulatorEditor::openWindow(void* parent)
 {
+    // A second open without a close in between would orphan the first
+    // frame, its window and everything in it.
+    if (frame)
+        closeWindow();
     GuiEditor::openWindow(parent);
 
     Bitmap* background = new Bitmap(kBackgroundBitmap);   // background 1: ours
-    frame = new Frame(Rect(0, 0, background->width(), background->height()),
-                      static_cast<HWND>(parent), this);
+    frame = new Frame(Rect(0, 0, background->width(), background->height()), parent, this);
     frame->setBackdrop(background);   // background 2: the frame's
     background->release();            // background 1 dropped; the frame keeps it alive
 
@@ -208,7 +210,7 @@ int32_t ModulatorEditor::openWindow(void* parent)
     // mark stale. The fence pairs with the one in parameterChanged: either
     // that thread sees the window open, or the values read below include its
     // change.
-    windowThread.store(GetCurrentThreadId());
+    windowThread.store(platform::currentThreadId());
     windowOpen.store(true);
     std::atomic_thread_fence(std::memory_order_seq_cst);
     staleParams.exchange(0, std::memory_order_acq_rel);
@@ -246,7 +248,7 @@ bool ModulatorEditor::isClosed() const { return !frame || !pitchKnob; }
 
 bool ModulatorEditor::onWindowThread() const
 {
-    return windowThread.load() == static_cast<uint32_t>(GetCurrentThreadId());
+    return windowThread.load() == platform::currentThreadId();
 }
 
 void ModulatorEditor::applyStaleParameters()

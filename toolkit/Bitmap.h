@@ -3,12 +3,13 @@
 #pragma once
 
 #include "toolkit/Geometry.h"
-
-#include <windows.h>
+#include "toolkit/Platform.h"
 
 class Canvas;
 
 // UI thread only. Created with one reference; the last release deletes it.
+// Construction and counting are the same everywhere (Bitmap.cpp); loading,
+// drawing and freeing the pixels are the platform's (toolkit/<platform>/).
 class Bitmap {
 public:
     explicit Bitmap(int32_t resourceId);   // a missing resource gives a 0 x 0 image
@@ -28,17 +29,21 @@ public:
     void blitBlended(Canvas* canvas, const Rect& destination, const Point& source,
                      unsigned char opacity);
 
-    HBITMAP image() const { return image_; }
+    NativeImage* image() const { return image_; }
 
 private:
     ~Bitmap();   // through release only
-    HBITMAP makeMask(HDC canvasDc);
+    // The platform's: load the resource into image_ and set width_ and
+    // height_ (all left as they are when there is no such image); free the
+    // image and the mask.
+    void loadImage();
+    void freeImages();
 
     int32_t resourceId_;
     int32_t refs;
     int32_t width_;
     int32_t height_;
     Color keyColor;
-    HBITMAP image_;   // owned; null when loading failed
-    HBITMAP mask;     // owned; made by the first keyed blit
+    NativeImage* image_;   // owned; null when loading failed
+    NativeImage* mask;     // owned; made by the first keyed blit where the platform needs one
 };

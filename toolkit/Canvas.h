@@ -1,18 +1,23 @@
-// Canvas: a short-lived drawing context around a device context. Made where a
-// piece of drawing starts (a paint message, a press, an idle repaint) and
-// deleted when it ends; puts back what it selected and deletes what it made.
+// Canvas: a short-lived drawing context around a platform drawing surface.
+// Made where a piece of drawing starts (a paint message, a press, an idle
+// repaint) and deleted when it ends; puts back what it selected and deletes
+// what it made.
 #pragma once
 
 #include "toolkit/Geometry.h"
-
-#include <windows.h>
+#include "toolkit/Platform.h"
 
 class Frame;
 
-// UI thread only. Never releases or deletes the device context it is given.
+// UI thread only. Never gives back or deletes the surface it is given. The
+// setters, the outline and the pointer are the same everywhere (Canvas.cpp);
+// construction, the apply functions and the drawing are the platform's
+// (toolkit/<platform>/Canvas.cpp). Nothing draws on a canvas without a surface.
 class Canvas {
 public:
-    Canvas(Frame* owner, HDC dc, HWND window);
+    // `surface` and `window` may be null. With a window, windowOrigin is its
+    // screen position; with a surface, the settings below are applied to it.
+    Canvas(Frame* owner, NativeSurface* surface, NativeWindow* window);
     virtual ~Canvas();
 
     void setPenPosition(const Point& p);
@@ -30,21 +35,23 @@ public:
     ButtonState readButtonState();            // the keys as they are now
     void readMousePosition(Point& out);       // relative to windowOrigin
 
-    HDC deviceContext() const { return dc; }
-    HWND windowHandle() const { return window; }
+    NativeSurface* surface() const { return surface_; }
+    NativeWindow* window() const { return window_; }
     Frame* ownerFrame() const { return owner; }
 
     Point windowOrigin;   // screen position of the window's top-left corner
     Point offset;         // added to every coordinate a drawing operation gets
 
 protected:
-    void remakePen();
-    // Selects back what the device context held when the canvas was made.
-    void putBackSelections();
+    // The platform's: bring its drawing objects in line with the fields.
+    void applyPen();                     // strokeColor, strokeStyle, lineWidth
+    void applyBrush();                   // brushColor, also behind opaque text
+    void applyTextColor();               // textColor
+    void applyFont(FontStyle style);     // fontId and fontSize, already valid
 
-    HDC dc;
-    HWND window;   // an OffscreenCanvas keeps its memory bitmap here
-    Frame* owner;  // borrowed
+    NativeSurface* surface_;   // borrowed; an OffscreenCanvas owns its own
+    NativeWindow* window_;     // borrowed; null in an OffscreenCanvas
+    Frame* owner;              // borrowed
     int32_t fontSize;
     FontId fontId;
     Color textColor;
@@ -52,11 +59,6 @@ protected:
     Color strokeColor;
     Color brushColor;
     StrokeStyle strokeStyle;
-    HBRUSH brush;   // owned: made by this canvas, selected in dc
-    HPEN pen;       // owned
-    HFONT font;     // owned
-    HBRUSH savedBrush;   // what dc had selected when the canvas was made
-    HPEN savedPen;
-    HFONT savedFont;
-    int penStyle;
+    NativeCanvasState* native;   // owned: the platform's objects made and saved
+                                 // for this surface; null when memory ran out
 };

@@ -4,44 +4,11 @@
 #include "host/ExtendedEffect.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/WindowCanvas.h"
 
 #include <new>
 
-#include <ole2.h>
-
-namespace {
-
-// A canvas on the frame window's own device context for drawing outside a
-// paint message; the canvas puts back its objects before the context goes.
-class WindowCanvas {
-public:
-    WindowCanvas(Frame* frame, HWND window)
-        : window(window),
-          dc(window ? GetDC(window) : nullptr),
-          canvas(new (std::nothrow) Canvas(frame, dc, window))
-    {
-    }
-    ~WindowCanvas()
-    {
-        delete canvas;
-        if (dc)
-            ReleaseDC(window, dc);
-    }
-    WindowCanvas(const WindowCanvas&) = delete;
-    WindowCanvas& operator=(const WindowCanvas&) = delete;
-
-    bool usable() const { return dc && canvas; }
-    Canvas* get() { return canvas; }
-
-private:
-    HWND window;
-    HDC dc;
-    Canvas* canvas;   // owned
-};
-
-}  // namespace
-
-Frame::Frame(const Rect& bounds, HWND parentWindow, GuiEditor* editor)
+Frame::Frame(const Rect& bounds, void* parentWindow, GuiEditor* editor)
     : Widget(bounds),
       editor_(editor),
       parentWindow(parentWindow),
@@ -57,9 +24,9 @@ Frame::Frame(const Rect& bounds, HWND parentWindow, GuiEditor* editor)
       window_(nullptr),
       savedCursor(nullptr),
       cursorSaved(false),
-      oleReady(false)
+      threadReady(false)
 {
-    oleReady = SUCCEEDED(OleInitialize(nullptr));
+    threadReady = platform::enterUiThread();
     createNativeWindow(parentWindow);
 }
 
@@ -69,8 +36,8 @@ Frame::~Frame()
     enableDropTarget(false);
     removeAllChildren(true);
     setBackdrop(nullptr);
-    if (oleReady)
-        OleUninitialize();
+    if (threadReady)
+        platform::leaveUiThread();
     if (window_) {
         releaseNativeWindow();
         window_ = nullptr;
@@ -122,7 +89,7 @@ void Frame::idleRefresh()
 {
     if (!isOpen || awaitingFirstPaint || !anyNeedsRepaint())
         return;
-    WindowCanvas canvas(this, window_);
+    WindowCanvas canvas(this);
     if (canvas.usable())
         refresh(canvas.get());
 }
@@ -140,7 +107,7 @@ bool Frame::anyNeedsRepaint()
 
 void Frame::repaintNow(Widget* view)
 {
-    WindowCanvas canvas(this, window_);
+    WindowCanvas canvas(this);
     if (!canvas.usable())
         return;
     if (view && hasChild(view))
@@ -195,8 +162,8 @@ bool Frame::onScroll(Canvas* canvas, const Point&, float distance)
     mousePosition(position);
     if (canvas)
         return child->onScroll(canvas, position, distance);
-    // Without a window the canvas has no device context and draws nothing.
-    WindowCanvas temporary(this, window_);
+    // Without a window the canvas has no surface and draws nothing.
+    WindowCanvas temporary(this);
     if (!temporary.get())
         return false;
     return child->onScroll(temporary.get(), position, distance);
@@ -215,15 +182,24 @@ Widget* Frame::childUnderMouse()
 
 bool Frame::mousePosition(Point& out)
 {
-    POINT p = {0, 0};
-    GetCursorPos(&p);
-    RECT r;
-    if (window_ && GetWindowRect(window_, &r)) {
-        p.x -= r.left;
-        p.y -= r.top;
+    Point p = platform::pointerPosition(window_);
+    Point origin;
+    if (window_ && platform::windowOrigin(window_, origin)) {
+        p.x -= origin.x;
+        p.y -= origin.y;
     }
-    out = Point(p.x, p.y);
+    out = p;
     return true;
+}
+
+void Frame::nativeWindowDestroyed()
+{
+    // No more idle painting into a window that is going away.
+    isOpen = false;
+    parentWindow = nullptr;
+    // Revoked while the window still exists: afterwards the platform no
+    // longer finds it, and would keep the target for good.
+    enableDropTarget(false);
 }
 
 // -- Children -------------------------------------------------------------

@@ -4,17 +4,21 @@
 // its children. Created by the editor's open, deleted by its close.
 #pragma once
 
+#include "toolkit/Platform.h"
 #include "toolkit/Widget.h"
-
-#include <windows.h>
 
 class Bitmap;
 
 // UI thread only. Takes over the creator's reference of each child it is
-// given and releases every child when it is destroyed.
+// given and releases every child when it is destroyed. The logic is the same
+// on every platform (Frame.cpp); the window, the cursor and the drop target
+// are the platform's (toolkit/<platform>/).
 class Frame : public Widget {
 public:
-    Frame(const Rect& bounds, HWND parentWindow, GuiEditor* editor);
+    // `parentWindow` is the host's window as the host handed it over: an HWND
+    // on Win32, an X11 window id as a pointer value on X11. Null makes a
+    // frame without a window.
+    Frame(const Rect& bounds, void* parentWindow, GuiEditor* editor);
     ~Frame() override;
 
     // Widget
@@ -50,30 +54,41 @@ public:
     void beginParamEdit(int index);
     void endParamEdit(int index);
     Widget* childUnderMouse();
+    // The pointer relative to the window's top-left corner (to the screen's
+    // without a window); always true.
     bool mousePosition(Point& out);
 
-    bool createNativeWindow(HWND parent);
+    // -- The platform's part (toolkit/<platform>/) --------------------------
+
+    // Makes the frame's window as a child of `parent`, the size of `bounds`,
+    // and registers the drop target; false, with nothing made, for a null
+    // parent or when the platform refuses.
+    bool createNativeWindow(void* parent);
     void showCursor(CursorType type);
     bool enableDropTarget(bool on);
+    // Reads the window's waiting events and hands them to the frame: paints,
+    // presses, drops. The editor's idle calls it first. Where the system
+    // delivers events to the window itself (Win32) it does nothing.
+    void dispatchNativeEvents();
 
-    HWND window() const { return window_; }
-    HWND getParentWindow() const { return parentWindow; }
+    // The platform tells the frame that its window is being destroyed by
+    // someone else (the host closing its own window first): the frame stops
+    // idle painting, forgets the parent and revokes its drop target while the
+    // window still exists.
+    void nativeWindowDestroyed();
+
+    NativeWindow* window() const { return window_; }
+    void* getParentWindow() const { return parentWindow; }
     bool isWindowOpen() const { return isOpen; }
-
-    // The window procedure of the class every frame of the library shares.
-    static LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
-    // "Plugin%08x" of the module handle.
-    static void windowClassName(char* name, size_t capacity);
 
 private:
     friend class FrameWindowAccess;
 
     void forgetReleased(Widget* child);
-    void releaseNativeWindow();
+    void releaseNativeWindow();   // the platform's; the destructor's last step
 
     GuiEditor* editor_;      // borrowed; the editor owns this frame
-    HWND parentWindow;       // the host's window; null once ours is destroyed
+    void* parentWindow;      // the host's window; null once ours is destroyed
     Bitmap* backdrop;        // retained; released by setBackdrop and the destructor
     int childCount_;
     int childCapacity;
@@ -83,9 +98,9 @@ private:
     bool awaitingFirstPaint;
     bool isOpen;
     bool dropRegistered;
-    HWND window_;            // owned: destroyed by the destructor; while set,
-                             // this frame counts one use of the window class
-    HCURSOR savedCursor;
+    NativeWindow* window_;   // owned: made by createNativeWindow, ended by
+                             // releaseNativeWindow in the destructor
+    NativeCursor* savedCursor;   // the cursor before the first showCursor
     bool cursorSaved;
-    bool oleReady;           // OleInitialize succeeded; only then is it undone
+    bool threadReady;        // platform::enterUiThread succeeded; only then undone
 };

@@ -92,4 +92,4 @@ void Widget::retain() { ++refs; }
 
 int Widget::refCount() { return refs; }
 
-HBRUSH Widget::editColors(HDC) { return nullptr; }
+EditBox* Widget::editBox() { return nullptr; }

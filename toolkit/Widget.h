@@ -6,9 +6,8 @@
 
 #include "toolkit/Geometry.h"
 
-#include <windows.h>
-
 class Canvas;
+class EditBox;
 class Frame;
 class GuiEditor;
 
@@ -49,11 +48,10 @@ public:
     virtual void release();
     virtual void retain();
     virtual int refCount();
-    // The frame window asks its focus child for the colours of a native edit
-    // box (WM_CTLCOLOREDIT): a widget that owns one sets text and background
-    // colours on `dc` and returns the brush to paint with, which it keeps and
-    // deletes itself. Null leaves the edit box to the system's colours.
-    virtual HBRUSH editColors(HDC dc);
+    // The edit box this widget has open, if any. The frame's window asks its
+    // focus child for it when the platform wants the box's colours; null
+    // leaves the platform's own colours.
+    virtual EditBox* editBox();
 
     const Rect& getBounds() const { return bounds; }
     Frame* getOwnerFrame() const { return ownerFrame; }

@@ -7,6 +7,7 @@
 #include "host/Opcodes.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,8 @@ TEST_F(OverlayInput, RefusedAsModalItStaysClosedAtZero)
     });
     ASSERT_TRUE(pumpUntil([]() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
     HDC dc = GetDC(win.frameWindow());
-    Canvas* canvas = new Canvas(win.frame(), dc, win.frameWindow());
+    Canvas* canvas =
+        new Canvas(win.frame(), win32::toNative(dc), win32::toNative(win.frameWindow()));
     overlay->onButtonDown(canvas, Point(100, 5));
     EXPECT_EQ(0.0f, overlay->getValue()) << "refused: not open, so not open-valued";
     EXPECT_EQ(kHotSpot.right, overlay->getBounds().right);

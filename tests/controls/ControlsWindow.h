@@ -12,6 +12,7 @@
 #include "editor/GuiEditor.h"
 #include "host/ExtendedEffect.h"
 #include "toolkit/Frame.h"
+#include "toolkit/win32/Handles.h"
 
 #include <atomic>
 #include <functional>
@@ -88,7 +89,7 @@ public:
     // The idle the host would run: repaints what changed.
     void idle() { editor->onIdle(); }
     Frame* frame() const { return editor->getFrame(); }
-    HWND frameWindow() const { return frame()->window(); }
+    HWND frameWindow() const { return win32::windowOf(frame()); }
     POINT screen(int x, int y) const { return window.toScreen(x, y); }
     PixelImage pixels() const { return captureWindow(frameWindow()); }
 

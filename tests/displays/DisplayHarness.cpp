@@ -7,6 +7,7 @@
 #include "controls/WaveformPad.h"
 #include "host/ModuleInstance.h"
 #include "host/Opcodes.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -321,7 +322,7 @@ PixelSurface::PixelSurface(Frame* owner, COLORREF paper)
     RECT all{0, 0, kWidth, kHeight};
     FillRect(dc, &all, brush);
     DeleteObject(brush);
-    canvas_ = new Canvas(owner, dc, nullptr);
+    canvas_ = new Canvas(owner, win32::toNative(dc), nullptr);
 }
 
 PixelSurface::~PixelSurface()

@@ -9,6 +9,7 @@
 #include "host/ExtendedEffect.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Frame.h"
+#include "toolkit/win32/Handles.h"
 
 #include <atomic>
 #include <functional>
@@ -76,7 +77,7 @@ public:
 
     NoticeFrame* frame() const { return frame_; }
     GuiEditor* editor() const { return editor_; }
-    HWND frameWindow() const { return frame_->window(); }
+    HWND frameWindow() const { return win32::windowOf(frame_); }
     // Screen position of a point of the frame window.
     POINT toScreen(int x, int y) const;
     // Runs this thread's messages until `done` or a few seconds have passed.

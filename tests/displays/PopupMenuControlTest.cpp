@@ -2,6 +2,7 @@
 #include "DisplayHarness.h"
 
 #include "controls/PopupMenuControl.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -313,7 +314,7 @@ TEST(PopupMenuChecks, NativeMenuChecksTheCurrentOrTheFlaggedEntries)
         menu->setChecked(0, true);
         menu->setChecked(2, true);
         int next = 0;
-        HMENU native = menu->buildMenu(next);
+        HMENU native = win32::menuOf(menu->buildMenu(next));
         ASSERT_NE(nullptr, native);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(c.checked[i], (GetMenuState(native, i, MF_BYPOSITION) & MF_CHECKED) != 0)
@@ -327,7 +328,7 @@ TEST(PopupMenuNative, ItemsFollowThePrefixes)
 {
     PopupMenuControl* menu = makeMenu({"plain", "-", "-Ggray", "-Ttitle", "-Mnothing left"});
     int next = 0;
-    HMENU native = menu->buildMenu(next);
+    HMENU native = win32::menuOf(menu->buildMenu(next));
     ASSERT_NE(nullptr, native);
     EXPECT_EQ(5, next);
     // The "-M" entry without a submenu is left out.
@@ -366,7 +367,7 @@ TEST(PopupMenuColumns, SeparatorsCountButNeverStartAColumn)
         PopupMenuControl* menu = makeMenu(c.texts);
         menu->setEntriesPerColumn(3);
         int next = 0;
-        HMENU native = menu->buildMenu(next);
+        HMENU native = win32::menuOf(menu->buildMenu(next));
         ASSERT_NE(nullptr, native);
         EXPECT_EQ(c.starts, columnStarts(native));
         // The break draws a dividing line: never the plain break.
@@ -391,7 +392,7 @@ TEST(PopupMenuColumns, OneColumnWithoutALengthOrFor160Entries)
     almost->setEntriesPerColumn(3);
     for (PopupMenuControl* menu : {small, large, almost}) {
         int next = 0;
-        HMENU native = menu->buildMenu(next);
+        HMENU native = win32::menuOf(menu->buildMenu(next));
         ASSERT_NE(nullptr, native);
         if (menu == almost)
             EXPECT_EQ(52u, columnStarts(native).size());   // 159 entries: 53 columns
@@ -417,7 +418,7 @@ TEST(PopupMenuSubmenus, BlocksOfCommandNumbersFollowDepthFirst)
         m->release();
 
     int next = 0;
-    HMENU native = top->buildMenu(next);
+    HMENU native = win32::menuOf(top->buildMenu(next));
     ASSERT_NE(nullptr, native);
     EXPECT_EQ(4 + 3 + 2 + 1, next);
     HMENU firstNative = GetSubMenu(native, 2);

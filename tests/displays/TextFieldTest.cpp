@@ -5,6 +5,7 @@
 #include "controls/TextField.h"
 
 #include "tests/support/GuiTestSupport.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST_F(TextFieldUse, TypedTextEndsWithReturnAndReachesTheListener)
     EXPECT_TRUE(calls[0].hadCanvas);
     EXPECT_EQ("440", textOf(pitch));
     EXPECT_EQ(nullptr, pitch->getEditWindow());
-    EXPECT_EQ(nullptr, pitch->getEditBrush());
+    EXPECT_EQ(nullptr, win32::editBrushOf(pitch->getEditWindow()));
     EXPECT_EQ(nullptr, window.frame()->getFocusChild());
     EXPECT_EQ(1, noticesFrom(pitch));
 }
@@ -249,8 +250,10 @@ TEST_F(TextFieldUse, EditBoxTakesTheFieldsColours)
     HWND edit = editChild(window.frameWindow());
     ASSERT_NE(nullptr, edit);
     RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    window.pumpUntil([&] { return blank->getEditBrush() != nullptr; }, 2000);
-    ASSERT_NE(nullptr, blank->getEditBrush());
+    const auto brushOf = [&] { return win32::editBrushOf(blank->getEditWindow()); };
+    window.pumpUntil([&] { return brushOf() != nullptr; }, 2000);
+    const HBRUSH brush = brushOf();
+    ASSERT_NE(nullptr, brush);
     PixelImage shot = captureWindow(edit);
     ASSERT_EQ(41, shot.width);
     // Corners, away from the caret in the middle.
@@ -259,7 +262,8 @@ TEST_F(TextFieldUse, EditBoxTakesTheFieldsColours)
 
     SetFocus(window.frameWindow());
     window.pumpUntil([&] { return !IsWindow(edit); }, 2000);
-    EXPECT_EQ(nullptr, blank->getEditBrush());   // deleted with the edit
+    EXPECT_EQ(nullptr, blank->getEditWindow());
+    EXPECT_EQ(0u, GetObjectType(brush));   // deleted with the edit
     EXPECT_EQ(0, listener.count());
 }
 

@@ -3,7 +3,8 @@
 #include "DragFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 #include "toolkit/Frame.h"
-#include "toolkit/PluginDropTarget.h"
+#include "toolkit/win32/Handles.h"
+#include "toolkit/win32/PluginDropTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ TEST_F(DropTargetRegistration, FrameWindowRegistersOneTargetAndRevokeDestroysIt)
     // Registered: OLE refuses a second target for the same window.
     PluginDropTarget* second = new PluginDropTarget(nullptr);
     second->AddRef();
-    EXPECT_EQ(DRAGDROP_E_ALREADYREGISTERED, RegisterDragDrop(frame->window(), second));
+    EXPECT_EQ(DRAGDROP_E_ALREADYREGISTERED, RegisterDragDrop(win32::windowOf(frame), second));
     second->Release();
     const int registered = PluginDropTarget::liveCount();
     EXPECT_EQ(before + 1, registered);

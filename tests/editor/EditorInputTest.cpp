@@ -8,6 +8,7 @@
 #include "effect/Parameters.h"
 #include "host/Opcodes.h"
 #include "toolkit/Frame.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(EditorInput, TypingInTheDepthFieldSendsDepth)
     s.setParam(kDepth, 0.1f);
     s.open();
     s.host.clearCalls();
-    HWND frameWindow = s.frame()->window();
+    HWND frameWindow = win32::windowOf(s.frame());
     POINT field = s.toScreen(83, 146);
     runInput(s, [&] {
         input::click(field);

@@ -4,6 +4,7 @@
 #include "host/ModuleInstance.h"
 #include "host/Opcodes.h"
 #include "toolkit/Frame.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ void EditorSession::open()
 {
     ASSERT_EQ(1, dispatch(opEditorOpen, 0, 0, parent));
     UpdateWindow(parent);
-    RedrawWindow(frame()->window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RedrawWindow(win32::windowOf(frame()), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     idle();
 }
 
@@ -144,13 +145,13 @@ bool EditorSession::pumpUntil(const std::function<bool()>& done)
 POINT EditorSession::toScreen(int x, int y) const
 {
     POINT p = {x, y};
-    ClientToScreen(frame()->window(), &p);
+    ClientToScreen(win32::windowOf(frame()), &p);
     return p;
 }
 
 std::vector<uint32_t> EditorSession::capture() const
 {
-    HWND window = frame()->window();
+    HWND window = win32::windowOf(frame());
     const int w = 308;
     const int h = 214;
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0);

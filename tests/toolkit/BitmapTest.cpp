@@ -2,6 +2,7 @@
 #include "tests/support/GuiTestSupport.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(BitmapLoad, MissingResourceDrawsNothingButCountsReferences)
     EXPECT_EQ(0, missing->height());
     MemorySurface surface(8, 8, kGround);
     {
-        Canvas canvas(nullptr, surface.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
         missing->blit(&canvas, Rect(0, 0, 8, 8), Point(0, 0));
         missing->blitKeyed(&canvas, Rect(0, 0, 8, 8), Point(0, 0));
         missing->blitBlended(&canvas, Rect(0, 0, 8, 8), Point(0, 0), 128);
@@ -69,7 +70,7 @@ TEST(BitmapBlit, CopiesTheBlockAtSourceToDestinationPlusOffset)
     Bitmap* quad = new Bitmap(kTestQuad);
     MemorySurface surface(12, 12, kGround);
     {
-        Canvas canvas(nullptr, surface.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
         canvas.offset = Point(2, 1);
         quad->blit(&canvas, Rect(3, 4, 5, 5), Point(1, 1));   // 2 x 1 from (1, 1)
     }
@@ -86,7 +87,7 @@ TEST(BitmapKeyed, LeavesWhiteOutAndDrawsNearWhite)
     Bitmap* pair = new Bitmap(kTestKeyPair);
     MemorySurface surface(8, 8, kGround);
     {
-        Canvas canvas(nullptr, surface.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
         canvas.offset = Point(1, 1);
         pair->blitKeyed(&canvas, Rect(2, 3, 4, 4), Point(0, 0));
     }
@@ -104,7 +105,7 @@ TEST(BitmapKeyed, ImageIsExactlyAsLoadedAfterwards)
     ASSERT_EQ(0xFFFFFFu, before.at(3, 0));
     MemorySurface surface(8, 8, kGround);
     {
-        Canvas canvas(nullptr, surface.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
         quad->blitKeyed(&canvas, Rect(0, 0, 4, 2), Point(0, 0));
         quad->blitKeyed(&canvas, Rect(4, 4, 7, 5), Point(1, 0));   // a block with the white
     }
@@ -124,12 +125,12 @@ TEST(BitmapKeyed, KeyColourChangedAfterTheFirstKeyedBlitHasNoEffect)
     Bitmap* pair = new Bitmap(kTestKeyPair);
     MemorySurface first(2, 1, kGround), second(2, 1, kGround);
     {
-        Canvas canvas(nullptr, first.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(first.dc()), nullptr);
         pair->blitKeyed(&canvas, Rect(0, 0, 2, 1), Point(0, 0));
     }
     pair->setKeyColor(nearWhite);
     {
-        Canvas canvas(nullptr, second.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(second.dc()), nullptr);
         pair->blitKeyed(&canvas, Rect(0, 0, 2, 1), Point(0, 0));
     }
     EXPECT_EQ(first.pixels().pixels, second.pixels().pixels);
@@ -141,7 +142,7 @@ TEST(BitmapKeyed, KeyColourChangedAfterTheFirstKeyedBlitHasNoEffect)
     fresh->setKeyColor(nearWhite);
     MemorySurface third(2, 1, kGround);
     {
-        Canvas canvas(nullptr, third.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(third.dc()), nullptr);
         fresh->blitKeyed(&canvas, Rect(0, 0, 2, 1), Point(0, 0));
     }
     EXPECT_EQ(0xFFFFFFu, third.pixels().at(0, 0));
@@ -160,7 +161,7 @@ TEST(BitmapBlended, MixesWithConstantOpacity)
         SCOPED_TRACE(static_cast<int>(c.opacity));
         MemorySurface surface(3, 3);
         {
-            Canvas canvas(nullptr, surface.dc(), nullptr);
+            Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
             quad->blitBlended(&canvas, Rect(1, 1, 2, 2), Point(0, 0), c.opacity);
         }
         const Color mixed = surface.pixels().color(1, 1);

@@ -1,6 +1,7 @@
 #include "tests/support/GuiTestSupport.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/OffscreenCanvas.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(CanvasShapes, FillThenOutlineCoverEveryPixelExactlyOnce)
     MemorySurface surface(20, 16);
     const Rect r(3, 2, 14, 11);
     {
-        Canvas canvas(nullptr, surface.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
         canvas.setBrushColor(ColorRed);
         canvas.fillArea(r);
         SetROP2(surface.dc(), R2_XORPEN);
@@ -56,7 +57,7 @@ TEST(CanvasShapes, OffsetMovesEveryDrawingOperation)
 {
     MemorySurface surface(20, 16);
     {
-        Canvas canvas(nullptr, surface.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
         canvas.offset = Point(5, 4);
         canvas.setStrokeColor(ColorGreen);
         canvas.setPenPosition(Point(0, 0));
@@ -73,7 +74,7 @@ TEST(CanvasShapes, SpareByteDrawsLikeZero)
 {
     MemorySurface surface(6, 6);
     {
-        Canvas canvas(nullptr, surface.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
         canvas.setBrushColor(Color(10, 200, 30, 0xAB));
         canvas.fillArea(Rect(-1, -1, 6, 6));
     }
@@ -101,12 +102,12 @@ TEST_P(CanvasTextAlign, MatchesDrawTextInTheSameBox)
     const Rect box(10, 2, 90, 22);
     MemorySurface drawn(100, 24), reference(100, 24);
     {
-        Canvas canvas(nullptr, drawn.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(drawn.dc()), nullptr);
         canvas.selectFont(FontArial14);
         canvas.drawText("Wave 42", box, false, c.align);
     }
     {
-        Canvas canvas(nullptr, reference.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(reference.dc()), nullptr);
         canvas.selectFont(FontArial14);
         RECT r = {box.left + c.shift, box.top, box.right + c.shift, box.bottom};
         DrawTextA(reference.dc(), "Wave 42", -1, &r,
@@ -126,7 +127,7 @@ TEST(CanvasText, OpaqueTextIsBackedByBrushColourAndModeEndsTransparent)
 {
     MemorySurface surface(60, 20);
     {
-        Canvas canvas(nullptr, surface.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
         canvas.setBrushColor(ColorBlue);
         canvas.selectFont(FontArial12);
         SetBkMode(surface.dc(), OPAQUE);
@@ -143,7 +144,7 @@ TEST(CanvasText, OpaqueTextIsBackedByBrushColourAndModeEndsTransparent)
 TEST(CanvasPen, StrokeStyleOtherThanDottedIsSolid)
 {
     MemorySurface surface(4, 4);
-    Canvas canvas(nullptr, surface.dc(), nullptr);
+    Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
     const struct {
         int32_t style;
         UINT pen;
@@ -180,7 +181,7 @@ const FontCase kFontCases[] = {
 TEST(CanvasFont, SelectsTheTableEntry)
 {
     MemorySurface surface(4, 4);
-    Canvas canvas(nullptr, surface.dc(), nullptr);
+    Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
     for (const FontCase& c : kFontCases) {
         SCOPED_TRACE(c.id);
         canvas.selectFont(static_cast<FontId>(c.id), c.size, c.style);
@@ -206,7 +207,7 @@ TEST(CanvasLifetime, PutsBackWhatTheContextHadSelected)
     HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen),
             oldFont = SelectObject(dc, font);
     {
-        Canvas canvas(nullptr, dc, nullptr);
+        Canvas canvas(nullptr, win32::toNative(dc), nullptr);
         canvas.setBrushColor(ColorRed);
         canvas.setStrokeColor(ColorGreen);
         canvas.selectFont(FontArial9);
@@ -228,7 +229,7 @@ TEST(CanvasLifetime, StartsWithTheDocumentedSettings)
 {
     MemorySurface surface(4, 4);
     SetBkMode(surface.dc(), OPAQUE);
-    Canvas canvas(nullptr, surface.dc(), nullptr);
+    Canvas canvas(nullptr, win32::toNative(surface.dc()), nullptr);
     EXPECT_EQ(TRANSPARENT, GetBkMode(surface.dc()));
     EXPECT_EQ(ColorWhite.colorRef(), GetTextColor(surface.dc()));
     EXPECT_EQ(ColorBlack.colorRef(), GetBkColor(surface.dc()));
@@ -241,7 +242,7 @@ TEST(CanvasLifetime, WithoutDeviceContextDrawsAndRecordsNothing)
     canvas.outlineRect(Rect(0, 0, 5, 5));
     canvas.fillArea(Rect(0, 0, 5, 5));
     canvas.drawText("x", Rect(0, 0, 5, 5));
-    EXPECT_EQ(nullptr, canvas.deviceContext());
+    EXPECT_EQ(nullptr, win32::deviceContextOf(&canvas));
 }
 
 TEST(CanvasMouse, WithoutWindowReportsScreenCoordinates)
@@ -259,7 +260,7 @@ TEST(CanvasMouse, WithWindowReportsPositionInTheWindow)
 {
     TestWindow parent(60, 40, 200, 150);
     SetCursorPos(210, 163);
-    Canvas canvas(nullptr, nullptr, parent.handle());
+    Canvas canvas(nullptr, nullptr, win32::toNative(parent.handle()));
     canvas.offset = Point(50, 50);   // the offset is not subtracted
     Point p;
     canvas.readMousePosition(p);
@@ -271,8 +272,8 @@ TEST(OffscreenCanvas, NewCanvasHasItsBackColourEverywhere)
 {
     const Color back(12, 34, 56);
     OffscreenCanvas canvas(nullptr, 7, 5, back);
-    ASSERT_NE(nullptr, canvas.deviceContext());
-    const PixelImage image = capturePixels(canvas.deviceContext());
+    ASSERT_NE(nullptr, win32::deviceContextOf(&canvas));
+    const PixelImage image = capturePixels(win32::deviceContextOf(&canvas));
     ASSERT_EQ(7, image.width);
     ASSERT_EQ(5, image.height);
     for (int y = 0; y < 5; ++y)
@@ -287,7 +288,7 @@ TEST(OffscreenCanvas, BlitToCopiesABlockAtTheTargetsOffset)
     source.fillArea(Rect(1, 1, 4, 4));   // (2,2)..(3,3) yellow
     MemorySurface surface(20, 20);
     {
-        Canvas target(nullptr, surface.dc(), nullptr);
+        Canvas target(nullptr, win32::toNative(surface.dc()), nullptr);
         target.offset = Point(10, 0);
         source.offset = Point(3, 3);   // not applied to the source
         source.blitTo(&target, Rect(0, 5, 4, 9), Point(0, 0));

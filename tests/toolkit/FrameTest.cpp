@@ -3,6 +3,7 @@
 #include "tests/support/GuiTestSupport.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Frame.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ struct WindowedFrame {
     ~WindowedFrame() { delete frame; }
     void paintOnce()
     {
-        UpdateWindow(frame->window());
+        UpdateWindow(win32::windowOf(frame));
         pumpMessages();
     }
     TestWindow parent;
@@ -294,7 +295,7 @@ TEST(FramePress, LaterChildIsPaintedOverTheEarlierOne)
     w.frame->addChild(new RecordingWidget(Rect(0, 0, 30, 30), nullptr, "lower", ColorRed));
     w.frame->addChild(new RecordingWidget(Rect(10, 10, 40, 40), nullptr, "upper", ColorBlue));
     w.frame->repaintNow(nullptr);
-    const PixelImage image = captureWindow(w.frame->window());
+    const PixelImage image = captureWindow(win32::windowOf(w.frame));
     EXPECT_EQ(0xFF0000u, image.at(5, 5));
     EXPECT_EQ(0x0000FFu, image.at(20, 20));
     EXPECT_EQ(0x0000FFu, image.at(35, 35));
@@ -361,7 +362,7 @@ TEST(FrameIdle, RepaintNowPaintsEverythingAndLeavesTheMarks)
     EXPECT_EQ(modalPaints + 2, modal->paints) << "as a child and again on top";
     EXPECT_TRUE(marked->needsRepaint());
     EXPECT_FALSE(clean->needsRepaint());
-    const PixelImage image = captureWindow(w.frame->window());
+    const PixelImage image = captureWindow(win32::windowOf(w.frame));
     EXPECT_EQ(0x3264C8u, image.at(30, 5)) << "backdrop, upper right quadrant";
 
     w.frame->repaintNow(clean);   // one child alone

@@ -3,7 +3,9 @@
 #include "host/ModuleInstance.h"
 #include "tests/support/GuiTestSupport.h"
 #include "toolkit/Bitmap.h"
+#include "toolkit/EditBox.h"
 #include "toolkit/Frame.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@ namespace {
 std::string className()
 {
     char name[32] = {};
-    Frame::windowClassName(name, sizeof name);
+    win32::frameClassName(name, sizeof name);
     return name;
 }
 
@@ -51,10 +53,10 @@ TEST(FrameWindowClass, FramesShareOneClassAndTheLastCloseUnregistersIt)
     ASSERT_FALSE(classRegistered());
     Frame* first = new Frame(Rect(0, 0, 50, 40), parent.handle(), nullptr);
     Frame* second = new Frame(Rect(0, 0, 50, 40), parent.handle(), nullptr);
-    ASSERT_NE(nullptr, first->window());
-    ASSERT_NE(nullptr, second->window());
+    ASSERT_NE(nullptr, win32::windowOf(first));
+    ASSERT_NE(nullptr, win32::windowOf(second));
     char name[32];
-    GetClassNameA(first->window(), name, sizeof name);
+    GetClassNameA(win32::windowOf(first), name, sizeof name);
     EXPECT_EQ(className(), name);
     EXPECT_TRUE(classRegistered());
     delete first;
@@ -66,7 +68,7 @@ TEST(FrameWindowClass, FramesShareOneClassAndTheLastCloseUnregistersIt)
 TEST(FrameWindowClass, WindowlessFrameRegistersNothing)
 {
     Frame frame(Rect(0, 0, 50, 40), nullptr, nullptr);
-    EXPECT_EQ(nullptr, frame.window());
+    EXPECT_EQ(nullptr, win32::windowOf(&frame));
     EXPECT_FALSE(frame.createNativeWindow(nullptr));
     EXPECT_FALSE(classRegistered());
 }
@@ -76,13 +78,13 @@ TEST(FrameWindow, ChildWindowCoversTheFrameBounds)
     TestWindow parent(100, 80);
     Frame frame(Rect(0, 0, 64, 48), parent.handle(), nullptr);
     RECT r;
-    GetClientRect(frame.window(), &r);
+    GetClientRect(win32::windowOf(&frame), &r);
     EXPECT_EQ(64, r.right);
     EXPECT_EQ(48, r.bottom);
-    EXPECT_EQ(parent.handle(), GetParent(frame.window()));
-    EXPECT_TRUE(IsWindowVisible(frame.window()));
+    EXPECT_EQ(parent.handle(), GetParent(win32::windowOf(&frame)));
+    EXPECT_TRUE(IsWindowVisible(win32::windowOf(&frame)));
     EXPECT_EQ(reinterpret_cast<LONG_PTR>(&frame),
-              GetWindowLongPtrA(frame.window(), GWLP_USERDATA));
+              GetWindowLongPtrA(win32::windowOf(&frame), GWLP_USERDATA));
 }
 
 TEST(FrameWindowMessages, EveryButtonPressReachesTheWidget)
@@ -100,7 +102,7 @@ TEST(FrameWindowMessages, EveryButtonPressReachesTheWidget)
     const UINT messages[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     int presses = 0;
     for (UINT m : messages) {
-        EXPECT_EQ(0, SendMessageA(frame.window(), m, 0, MAKELPARAM(12, 25)));
+        EXPECT_EQ(0, SendMessageA(win32::windowOf(&frame), m, 0, MAKELPARAM(12, 25)));
         EXPECT_EQ(++presses, w->presses) << "message " << m;
         EXPECT_EQ(Point(12, 25), w->lastWhere);
     }
@@ -115,7 +117,7 @@ TEST(FrameWindowMessages, PressPositionHalvesAreUnsigned)
     Frame frame(Rect(0, 0, 100, 80), parent.handle(), nullptr);
     RecordingWidget* everywhere = new RecordingWidget(Rect(0, 0, 70000, 70000));
     frame.addChild(everywhere);
-    SendMessageA(frame.window(), WM_LBUTTONDOWN, 0, static_cast<LPARAM>(0x8001FFFF));
+    SendMessageA(win32::windowOf(&frame), WM_LBUTTONDOWN, 0, static_cast<LPARAM>(0x8001FFFF));
     ASSERT_EQ(1, everywhere->presses);
     EXPECT_EQ(Point(65535, 32769), everywhere->lastWhere);
 }
@@ -164,10 +166,10 @@ TEST(FrameWindowMessages, PaintCopiesOnlyTheUpdateRectangle)
     RecordingWidget* outside = new RecordingWidget(Rect(30, 20, 38, 28));
     frame.addChild(inside);
     frame.addChild(outside);
-    ValidateRect(frame.window(), nullptr);
+    ValidateRect(win32::windowOf(&frame), nullptr);
     RECT part = {0, 0, 10, 10};
-    InvalidateRect(frame.window(), &part, FALSE);
-    UpdateWindow(frame.window());
+    InvalidateRect(win32::windowOf(&frame), &part, FALSE);
+    UpdateWindow(win32::windowOf(&frame));
     EXPECT_EQ(1, inside->areaPaints);
     EXPECT_EQ(0, outside->areaPaints);
     const Rect& area = inside->lastArea;
@@ -183,9 +185,9 @@ TEST(FrameWindowMessages, PaintWithNothingToUpdatePaintsNothing)
     Frame frame(Rect(0, 0, 40, 30), parent.handle(), nullptr);
     RecordingWidget* w = new RecordingWidget(Rect(0, 0, 40, 30));
     frame.addChild(w);
-    ValidateRect(frame.window(), nullptr);
-    EXPECT_EQ(DefWindowProcA(frame.window(), WM_PAINT, 0, 0),
-              SendMessageA(frame.window(), WM_PAINT, 0, 0));
+    ValidateRect(win32::windowOf(&frame), nullptr);
+    EXPECT_EQ(DefWindowProcA(win32::windowOf(&frame), WM_PAINT, 0, 0),
+              SendMessageA(win32::windowOf(&frame), WM_PAINT, 0, 0));
     EXPECT_EQ(0, w->areaPaints);
     EXPECT_EQ(0, w->paints);
     w->markRepaint(true);
@@ -199,7 +201,7 @@ TEST(FrameWindowMessages, HostClosingItsWindowFirstClosesTheFrame)
     Frame* frame = new Frame(Rect(0, 0, 40, 30), parent->handle(), nullptr);
     RecordingWidget* w = new RecordingWidget(Rect(0, 0, 20, 20));
     frame->addChild(w);
-    UpdateWindow(frame->window());
+    UpdateWindow(win32::windowOf(frame));
     ASSERT_TRUE(frame->isWindowOpen());
     ASSERT_EQ(parent->handle(), frame->getParentWindow());
 
@@ -245,7 +247,7 @@ TEST(FrameWindowMessages, LateMessagesAfterTheFrameLetGoGoToTheDefault)
     RegisterClassA(&wc);
     TestWindow parent(40, 30);
     Frame* frame = new Frame(Rect(0, 0, 40, 30), parent.handle(), nullptr);
-    CreateWindowExA(0, "GyreLateChild", "", WS_CHILD, 0, 0, 5, 5, frame->window(), nullptr,
+    CreateWindowExA(0, "GyreLateChild", "", WS_CHILD, 0, 0, 5, 5, win32::windowOf(frame), nullptr,
                     GetModuleHandleA(nullptr), nullptr);
     delete frame;
     EXPECT_EQ(0, userDataAtChildDestroy);
@@ -258,28 +260,38 @@ TEST(FrameWindowMessages, WindowWithoutFrameUsesTheDefaultProcedure)
     Frame frame(Rect(0, 0, 40, 30), parent.handle(), nullptr);
     RecordingWidget* w = new RecordingWidget(Rect(0, 0, 40, 30));
     frame.addChild(w);
-    SetWindowLongPtrA(frame.window(), GWLP_USERDATA, 0);
-    SendMessageA(frame.window(), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    SetWindowLongPtrA(win32::windowOf(&frame), GWLP_USERDATA, 0);
+    SendMessageA(win32::windowOf(&frame), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(0, w->presses);
-    SetWindowLongPtrA(frame.window(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&frame));
-    SendMessageA(frame.window(), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    SetWindowLongPtrA(win32::windowOf(&frame), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&frame));
+    SendMessageA(win32::windowOf(&frame), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(1, w->presses);
 }
 
 TEST(FrameWindowMessages, EditColoursComeFromTheFocusChild)
 {
+    struct Owner : EditBoxOwner {
+        void editBoxColors(Color& text, Color& back) override
+        {
+            text = Color(1, 2, 3);
+            back = Color(9, 9, 9);
+        }
+        void editBoxDone(EditBox*) override {}
+    } owner;
     TestWindow parent(40, 30);
     Frame frame(Rect(0, 0, 40, 30), parent.handle(), nullptr);
     RecordingWidget* field = new RecordingWidget(Rect(0, 0, 40, 30));
     frame.addChild(field);
-    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 30, 12, frame.window(), nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+    EditBox* box = EditBox::open(&frame, Rect(0, 0, 30, 12), "", FontArial12, AlignLeft, &owner);
+    ASSERT_NE(nullptr, box);
+    HWND edit = win32::editWindowOf(box);
+    HWND frameWindow = win32::windowOf(&frame);
     HDC dc = GetDC(edit);
-    const LRESULT plain = DefWindowProcA(frame.window(), WM_CTLCOLOREDIT,
+    const LRESULT plain = DefWindowProcA(frameWindow, WM_CTLCOLOREDIT,
                                          reinterpret_cast<WPARAM>(dc),
                                          reinterpret_cast<LPARAM>(edit));
     const auto ask = [&]() {
-        return SendMessageA(frame.window(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+        return SendMessageA(frameWindow, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
                             reinterpret_cast<LPARAM>(edit));
     };
     EXPECT_EQ(plain, ask()) << "no focus child";
@@ -287,14 +299,16 @@ TEST(FrameWindowMessages, EditColoursComeFromTheFocusChild)
     frame.setFocusChild(field);
     EXPECT_EQ(plain, ask()) << "a focus child without an edit box";
 
-    HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
-    field->editBrush = brush;
-    EXPECT_EQ(reinterpret_cast<LRESULT>(brush), ask());
+    field->box = box;
+    const LRESULT brush = ask();
+    EXPECT_NE(0, brush);
+    EXPECT_EQ(reinterpret_cast<LRESULT>(win32::editBrushOf(box)), brush);
     EXPECT_EQ(RGB(1, 2, 3), GetTextColor(dc));
+    EXPECT_EQ(RGB(9, 9, 9), GetBkColor(dc));
     frame.setFocusChild(nullptr);
+    field->box = nullptr;
     ReleaseDC(edit, dc);
-    DestroyWindow(edit);
-    DeleteObject(brush);
+    box->close();
 }
 
 TEST(FrameCursor, UnknownTypeChangesNothingAndDefaultRestoresTheFirst)

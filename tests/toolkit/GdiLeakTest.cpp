@@ -5,6 +5,7 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/Frame.h"
 #include "toolkit/OffscreenCanvas.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(GdiLeaks, ThousandsOfCanvasesAndBlitsLeaveNothingBehind)
     Frame* frame = new Frame(Rect(0, 0, 60, 40), parent.handle(), nullptr);
     RecordingWidget* child = new RecordingWidget(Rect(0, 0, 30, 30));
     frame->addChild(child);
-    UpdateWindow(frame->window());
+    UpdateWindow(win32::windowOf(frame));
     Bitmap* shared = new Bitmap(kTestQuad);
     MemorySurface surface(40, 40);
 
@@ -40,7 +41,7 @@ TEST(GdiLeaks, ThousandsOfCanvasesAndBlitsLeaveNothingBehind)
     size_t bytesAtStart = 0;
     for (int i = 0; i < kRounds; ++i) {
         {
-            Canvas canvas(frame, surface.dc(), nullptr);
+            Canvas canvas(frame, win32::toNative(surface.dc()), nullptr);
             canvas.setBrushColor(Color(i & 0xFF, 10, 20));
             canvas.setStrokeColor(ColorGreen);
             canvas.setStrokeStyle(StrokeDotted);
@@ -50,7 +51,7 @@ TEST(GdiLeaks, ThousandsOfCanvasesAndBlitsLeaveNothingBehind)
             canvas.drawText("leak", Rect(0, 0, 40, 12), true, AlignRight);
 
             OffscreenCanvas offscreen(frame, 16, 16, ColorCyan);
-            ASSERT_NE(nullptr, offscreen.deviceContext()) << "round " << i;
+            ASSERT_NE(nullptr, win32::deviceContextOf(&offscreen)) << "round " << i;
             offscreen.setBrushColor(ColorMagenta);
             offscreen.fillArea(Rect(2, 2, 8, 8));
             offscreen.blitTo(&canvas, Rect(20, 20, 36, 36), Point(0, 0));
@@ -66,7 +67,7 @@ TEST(GdiLeaks, ThousandsOfCanvasesAndBlitsLeaveNothingBehind)
         child->markRepaint(true);
         frame->idleRefresh();
         frame->onScroll(nullptr, Point(0, 0), 1.0f);
-        SendMessageA(frame->window(), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+        SendMessageA(win32::windowOf(frame), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
         if (i == 100) {
             gdiAtStart = gdiObjectCount();
             bytesAtStart = privateBytes();

@@ -4,6 +4,7 @@
 #include "host/Opcodes.h"
 #include "tests/support/GuiTestSupport.h"
 #include "toolkit/Frame.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ TEST_F(GuiEditorTest, IdleRepaintsMarkedWidgetsOfTheFrame)
     Frame* frame = editor->open(parent.handle());
     RecordingWidget* w = new RecordingWidget(Rect(0, 0, 10, 10));
     frame->addChild(w);
-    UpdateWindow(frame->window());
+    UpdateWindow(win32::windowOf(frame));
     const int paints = w->paints;
     w->markRepaint(true);
     editor->onIdle();

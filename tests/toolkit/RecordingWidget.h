@@ -59,7 +59,7 @@ public:
         ++scrolls;
         lastWhere = where;
         lastDistance = distance;
-        scrollCanvasHadDc = canvas && canvas->deviceContext();
+        scrollCanvasHadDc = canvas && canvas->surface();
         note("scroll");
         return scrollAnswer;
     }
@@ -77,13 +77,7 @@ public:
         note("detach");
         return true;
     }
-    HBRUSH editColors(HDC dc) override
-    {
-        if (!editBrush)
-            return nullptr;
-        SetTextColor(dc, RGB(1, 2, 3));
-        return editBrush;
-    }
+    EditBox* editBox() override { return box; }
 
     void note(const char* what)
     {
@@ -105,6 +99,6 @@ public:
     bool dropAnswer = false;
     bool scrollAnswer = true;
     bool scrollCanvasHadDc = false;
-    HBRUSH editBrush = nullptr;   // borrowed; the test owns it
+    EditBox* box = nullptr;   // borrowed; the test owns it
     std::function<void(Canvas*, const Point&)> onPress;
 };

@@ -3,6 +3,7 @@
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Frame.h"
+#include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +64,16 @@ TEST(Screenshot, FrameWithBackdropAndWidgetsLooksRight)
     Bitmap* quad = new Bitmap(kTestQuad);
     frame->addChild(new PictureWidget(Rect(240, 150, 244, 152), quad));
     quad->release();
-    UpdateWindow(frame->window());
+    UpdateWindow(win32::windowOf(frame));
     pumpMessages();
 
-    const PixelImage shot = captureWindow(frame->window());
+    const PixelImage shot = captureWindow(win32::windowOf(frame));
     ASSERT_EQ(308, shot.width);
     ASSERT_TRUE(writeBmp(shot, "toolkit-screenshot.bmp"));
 
     MemorySurface expected(308, 214);
     {
-        Canvas canvas(nullptr, expected.dc(), nullptr);
+        Canvas canvas(nullptr, win32::toNative(expected.dc()), nullptr);
         backdrop->blit(&canvas, Rect(0, 0, 308, 214), Point(0, 0));
     }
     const PixelImage picture = expected.pixels();

@@ -59,7 +59,7 @@ TEST(WidgetState, NewWidgetHasNoEditorAndTheDefaults)
     EXPECT_EQ(1, w.refCount());
     EXPECT_TRUE(w.acceptsMouse());
     EXPECT_FALSE(w.seeThrough());
-    EXPECT_EQ(nullptr, w.editColors(nullptr));
+    EXPECT_EQ(nullptr, w.editBox());
     Frame frame(Rect(0, 0, 10, 10), nullptr, nullptr);
     frame.addChild(new Widget(Rect(0, 0, 1, 1)));
     EXPECT_EQ(nullptr, frame.childAt(0)->editor()) << "a frame without editor";

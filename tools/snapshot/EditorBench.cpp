@@ -8,6 +8,7 @@
 #include "effect/Parameters.h"
 #include "host/ModuleInstance.h"
 #include "toolkit/Frame.h"
+#include "toolkit/win32/Handles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,7 +78,7 @@ int main()
     for (int i = 0; i < kOpens; ++i) {
         const double t0 = now();
         editor->openWindow(parent);
-        UpdateWindow(editor->getFrame()->window());   // the first paint
+        UpdateWindow(win32::windowOf(editor->getFrame()));   // the first paint
         editor->onIdle();
         opens.push_back(now() - t0);
         editor->closeWindow();
@@ -85,7 +86,7 @@ int main()
     }
 
     editor->openWindow(parent);
-    UpdateWindow(editor->getFrame()->window());
+    UpdateWindow(win32::windowOf(editor->getFrame()));
     pump();
     editor->onIdle();
     Frame* frame = editor->getFrame();

@@ -2,7 +2,8 @@
 // OLE drop target.
 #include "toolkit/Frame.h"
 
-#include "toolkit/PluginDropTarget.h"
+#include "toolkit/win32/Handles.h"
+#include "toolkit/win32/PluginDropTarget.h"
 
 #include <new>
 
@@ -22,13 +23,13 @@ bool Frame::enableDropTarget(bool on)
         // registers, and when it refuses (a window already registered), our
         // release is the last one and destroys the target.
         target->AddRef();
-        const HRESULT registered = RegisterDragDrop(window_, target);
+        const HRESULT registered = RegisterDragDrop(win32::handleOf(window_), target);
         target->Release();
         if (FAILED(registered))
             return false;
     } else {
         // OLE's release is the target's last.
-        RevokeDragDrop(window_);
+        RevokeDragDrop(win32::handleOf(window_));
     }
     dropRegistered = on;
     return true;

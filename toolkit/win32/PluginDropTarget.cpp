@@ -1,4 +1,4 @@
-#include "toolkit/PluginDropTarget.h"
+#include "toolkit/win32/PluginDropTarget.h"
 
 #include "toolkit/Frame.h"
 

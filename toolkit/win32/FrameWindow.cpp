@@ -4,11 +4,14 @@
 
 #include "host/ModuleInstance.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/win32/Handles.h"
 
 #include <cstdint>
 #include <cstdio>
 
 namespace {
+
+LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Frames that have created a window. All editors of the library open and
 // close on the host's one UI thread, so a plain count will do.
@@ -19,10 +22,10 @@ void useWindowClass()
     if (classUses++ > 0)
         return;
     char name[32];
-    Frame::windowClassName(name, sizeof name);
+    win32::frameClassName(name, sizeof name);
     WNDCLASSA wc = {};
     wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = Frame::frameWindowProc;
+    wc.lpfnWndProc = frameWindowProc;
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;
     wc.hInstance = moduleInstance;
@@ -39,7 +42,7 @@ void dropWindowClass()
     if (classUses <= 0 || --classUses > 0)
         return;
     char name[32];
-    Frame::windowClassName(name, sizeof name);
+    win32::frameClassName(name, sizeof name);
     UnregisterClassA(name, moduleInstance);
 }
 
@@ -50,7 +53,7 @@ Frame* frameOf(HWND window)
 
 }  // namespace
 
-void Frame::windowClassName(char* name, size_t capacity)
+void win32::frameClassName(char* name, size_t capacity)
 {
     // The class name is part of what hosts and tools see: eight hex digits of
     // the module handle, even where a handle is wider than 32 bits.
@@ -58,22 +61,26 @@ void Frame::windowClassName(char* name, size_t capacity)
     std::snprintf(name, capacity, "Plugin%08x", static_cast<unsigned>(handle));
 }
 
-bool Frame::createNativeWindow(HWND parent)
+HWND win32::windowOf(const Frame* frame) { return frame ? handleOf(frame->window()) : nullptr; }
+
+bool Frame::createNativeWindow(void* parent)
 {
     if (!parent)
         return false;
     useWindowClass();
     char name[32];
-    windowClassName(name, sizeof name);
-    window_ = CreateWindowExA(0, name, "Window", WS_CHILD | WS_VISIBLE, 0, 0, bounds.width(),
-                              bounds.height(), parent, nullptr, moduleInstance, nullptr);
-    if (!window_) {
+    win32::frameClassName(name, sizeof name);
+    HWND made = CreateWindowExA(0, name, "Window", WS_CHILD | WS_VISIBLE, 0, 0, bounds.width(),
+                                bounds.height(), static_cast<HWND>(parent), nullptr,
+                                moduleInstance, nullptr);
+    if (!made) {
         // A frame without a window counts no use, so the class still goes
         // when the last frame that has one closes.
         dropWindowClass();
         return false;
     }
-    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = win32::toNative(made);
+    SetWindowLongPtrA(made, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     enableDropTarget(true);
     return true;
 }
@@ -82,23 +89,27 @@ void Frame::releaseNativeWindow()
 {
     // The host may have destroyed our window with its own; then the handle is
     // stale and may even name someone else's window by now.
-    if (IsWindow(window_) && frameOf(window_) == this) {
-        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
-        DestroyWindow(window_);
+    HWND window = win32::handleOf(window_);
+    if (IsWindow(window) && frameOf(window) == this) {
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
     }
     dropWindowClass();
 }
 
+// The system calls the window procedure from the host's message loop.
+void Frame::dispatchNativeEvents() {}
+
 void Frame::showCursor(CursorType type)
 {
     if (!cursorSaved) {
-        savedCursor = GetCursor();
+        savedCursor = win32::toNative(GetCursor());
         cursorSaved = true;
     }
     LPCSTR id = nullptr;
     switch (type) {
     case CursorDefault:
-        SetCursor(savedCursor);
+        SetCursor(win32::handleOf(savedCursor));
         return;
     case CursorWait: id = reinterpret_cast<LPCSTR>(IDC_WAIT); break;
     case CursorResizeHorizontal: id = reinterpret_cast<LPCSTR>(IDC_SIZEWE); break;
@@ -111,7 +122,9 @@ void Frame::showCursor(CursorType type)
     SetCursor(LoadCursorA(nullptr, id));
 }
 
-LRESULT CALLBACK Frame::frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Null during CreateWindowExA and once the frame's destructor has let go.
     Frame* frame = frameOf(window);
@@ -125,7 +138,7 @@ LRESULT CALLBACK Frame::frameWindowProc(HWND window, UINT message, WPARAM wParam
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
         if (dc) {
-            Canvas canvas(frame, dc, window);
+            Canvas canvas(frame, win32::toNative(dc), win32::toNative(window));
             frame->paintArea(&canvas, Rect(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right,
                                            ps.rcPaint.bottom));
         }
@@ -141,7 +154,7 @@ LRESULT CALLBACK Frame::frameWindowProc(HWND window, UINT message, WPARAM wParam
                           static_cast<int32_t>((lParam >> 16) & 0xFFFF));
         HDC dc = GetDC(window);
         {
-            Canvas canvas(frame, dc, window);
+            Canvas canvas(frame, win32::toNative(dc), win32::toNative(window));
             frame->onButtonDown(&canvas, where);
         }
         if (dc)
@@ -149,25 +162,25 @@ LRESULT CALLBACK Frame::frameWindowProc(HWND window, UINT message, WPARAM wParam
         return 0;
     }
     case WM_CTLCOLOREDIT: {
+        // Only the focus child's own box is coloured; any other edit control
+        // keeps the system's colours.
         Widget* focus = frame->getFocusChild();
-        if (!focus)
+        EditBox* box = focus ? focus->editBox() : nullptr;
+        if (!box)
             break;
-        HBRUSH brush = focus->editColors(reinterpret_cast<HDC>(wParam));
+        HBRUSH brush = win32::colorEditBox(box, reinterpret_cast<HDC>(wParam));
         if (!brush)
             break;
         return reinterpret_cast<LRESULT>(brush);
     }
     case WM_DESTROY:
-        // The host closed its window before closing the editor: no more idle
-        // painting into a window that is going away.
-        frame->isOpen = false;
-        frame->parentWindow = nullptr;
-        // Revoked while the window still exists: afterwards RevokeDragDrop
-        // no longer finds it, and OLE would keep the target for good.
-        frame->enableDropTarget(false);
+        // The host closed its window before closing the editor.
+        frame->nativeWindowDestroyed();
         break;
     default:
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
+
+}  // namespace

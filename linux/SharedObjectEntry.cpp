@@ -1,0 +1,10 @@
+// The entry of Gyre.so. Hosts of the plug-in's own interface look up the
+// symbol "main", as they do in the DLL; C++ does not let a function carry
+// that name, so the assembler label gives it to this one.
+#include "host/PluginMain.h"
+
+extern "C" __attribute__((visibility("default"))) EffectRecord* exportedMain(
+    HostRequestFn callback) __asm__("main");
+
+// [UI thread] once per effect instance.
+EffectRecord* exportedMain(HostRequestFn callback) { return pluginMain(callback); }

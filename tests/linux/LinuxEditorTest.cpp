@@ -1,0 +1,266 @@
+// Gyre.so end to end: loaded through its exported main as a host loads it,
+// its editor opened in a window of the test's own, driven with real X input
+// (XTest), and the host's requests and the parameters checked afterwards.
+#include "host/Opcodes.h"
+#include "tools/x11host/X11Host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int32_t kPitch = 0;
+constexpr int32_t kDepth = 1;
+constexpr int32_t kSync = 3;
+constexpr int32_t kSpeed = 4;
+constexpr float kNoteStep = 0.05882353f;
+
+// Lets the knob's loop see a pointer position before the next one; the
+// outcome does not depend on how many it sees.
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class LinuxEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.ok()) << "no X display";
+        ASSERT_TRUE(plugin.ok()) << plugin.error();
+        ASSERT_TRUE(plugin.editorSize(width, height));
+        host = display.makeWindow(40, 40, width, height);
+        ASSERT_EQ(1, plugin.openEditor(host));
+        // Painted once the backdrop shows at its top-left corner.
+        ASSERT_TRUE(x11host::idleUntil(
+            [&] { return display.capture(host, 1, 1).at(0, 0) != 0x303030u; }, idle()));
+        plugin.clearRequests();
+    }
+    void TearDown() override
+    {
+        plugin.closeEditor();
+        if (host)
+            display.destroyWindow(host);
+    }
+
+    std::function<void()> idle()
+    {
+        return [this] { plugin.idle(); };
+    }
+    // The screen position of an editor point.
+    void at(int x, int y, int32_t& sx, int32_t& sy) { display.toScreen(host, x, y, sx, sy); }
+
+    // A press from a user thread while the UI thread idles the editor, held
+    // until `seen` answers true (asked on the user's own connection): the
+    // controls read the buttons as they are when they handle the press.
+    void pressUntil(int x, int y, const std::function<bool(x11host::Display&)>& seen)
+    {
+        int32_t sx = 0, sy = 0;
+        at(x, y, sx, sy);
+        ASSERT_TRUE(x11host::runAsUser(
+            [&] {
+                x11host::Display user;
+                user.moveTo(sx, sy);
+                user.buttonDown(1);
+                EXPECT_TRUE(x11host::waitUntil([&] { return seen(user); }))
+                    << "the press at " << x << "," << y << " was not seen";
+                user.buttonUp(1);
+            },
+            idle()));
+    }
+    // A press on a text field, held until its edit box has the keyboard.
+    void startEdit(int x, int y, xcb_window_t had)
+    {
+        pressUntil(x, y, [had](x11host::Display& user) { return user.focus() != had; });
+    }
+
+    // A press on the note menu, held until the menu's window shows, then
+    // `keys` from the same user thread; the menu's loop runs inside the
+    // editor's idle meanwhile, as the system's menu loop runs inside the press.
+    void useMenu(const std::function<void(x11host::Display&)>& keys)
+    {
+        const size_t before = display.topLevels().size();
+        int32_t sx = 0, sy = 0;
+        at(135, 146, sx, sy);
+        ASSERT_TRUE(x11host::runAsUser(
+            [&] {
+                x11host::Display user;
+                user.moveTo(sx, sy);
+                user.buttonDown(1);
+                const bool open =
+                    x11host::waitUntil([&] { return user.topLevels().size() > before; });
+                user.buttonUp(1);
+                EXPECT_TRUE(open) << "no menu";
+                if (!open)
+                    return;
+                keys(user);
+                EXPECT_TRUE(x11host::waitUntil([&] { return user.topLevels().size() == before; }))
+                    << "the menu stayed open";
+            },
+            idle()));
+    }
+
+    int countFor(int32_t code, int32_t index)
+    {
+        int n = 0;
+        for (const x11host::Request& r : plugin.requests())
+            n += r.code == code && r.index == index;
+        return n;
+    }
+
+    x11host::Display display;
+    x11host::Plugin plugin{GYRE_SO_PATH};
+    int32_t width = 0, height = 0;
+    xcb_window_t host = 0;
+};
+
+TEST_F(LinuxEditor, KnobDragAnnouncesTheEditAndMovesTheValue)
+{
+    plugin.dispatch(opSetKnobMode, 0, 2);   // linear: up raises by 1/200 a pixel
+    const float before = plugin.parameter(kDepth);
+    int32_t sx = 0, sy = 0;
+    at(85, 176, sx, sy);
+    ASSERT_TRUE(x11host::runAsUser(
+        [&] {
+            x11host::Display user;
+            user.moveTo(sx, sy);
+            user.buttonDown(1);
+            // The knob follows the pointer in a loop of its own; each step
+            // waits for it to have polled at least once.
+            for (int step = 1; step <= 4; ++step) {
+                pause(60);
+                user.moveTo(sx, sy - 10 * step);
+            }
+            pause(60);
+            user.buttonUp(1);
+        },
+        idle()));
+    x11host::idleUntil([&] { return countFor(reqEndEdit, kDepth) == 1; }, idle());
+
+    EXPECT_EQ(1, countFor(reqBeginEdit, kDepth));
+    EXPECT_EQ(1, countFor(reqEndEdit, kDepth));
+    EXPECT_GT(countFor(reqAutomate, kDepth), 0);
+    EXPECT_NEAR(before + 0.2f, plugin.parameter(kDepth), 0.011f);
+    // The begin comes first and the end last.
+    const std::vector<x11host::Request> calls = plugin.requests();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(reqBeginEdit, calls.front().code);
+    EXPECT_EQ(reqEndEdit, calls.back().code);
+}
+
+TEST_F(LinuxEditor, WheelOverAKnobStepsItWithoutAnEdit)
+{
+    plugin.setParameter(kPitch, 0.5f);
+    x11host::idleUntil([] { return false; }, idle(), 50);
+    int32_t sx = 0, sy = 0;
+    at(35, 176, sx, sy);
+    ASSERT_TRUE(x11host::runAsUser(
+        [&] {
+            x11host::Display user;
+            user.moveTo(sx, sy);
+            user.wheel(1);
+        },
+        idle()));
+    EXPECT_TRUE(x11host::idleUntil([&] { return plugin.parameter(kPitch) > 0.55f; }, idle()));
+    EXPECT_NEAR(0.6f, plugin.parameter(kPitch), 1e-5f);
+    EXPECT_EQ(0, countFor(reqBeginEdit, kPitch));
+}
+
+TEST_F(LinuxEditor, TextFieldTakesTheKeyboardAndGivesItBack)
+{
+    // The host's window has the keyboard, as a host's window would.
+    xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
+    display.sync();
+    startEdit(33, 146, host);
+    ASSERT_NE(host, display.focus()) << "the edit box did not take the keyboard";
+
+    ASSERT_TRUE(x11host::runAsUser(
+        [&] {
+            x11host::Display user;
+            user.type("440");
+            user.tap(0xff1b);   // Escape: the box ignores it, as the system's does
+            user.tap(0xff0d);   // Return ends the edit
+        },
+        idle()));
+    ASSERT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kPitch) > 0; }, idle()));
+    EXPECT_NEAR(439.0f * 0.00020004001f, plugin.parameter(kPitch), 1e-6f);
+    EXPECT_TRUE(x11host::idleUntil([&] { return display.focus() == host; }, idle()))
+        << "the keyboard did not come back";
+}
+
+TEST_F(LinuxEditor, ClickAwayEndsTheEditWithWhatWasTyped)
+{
+    const xcb_window_t had = display.focus();
+    startEdit(83, 146, had);   // the depth field
+    ASSERT_TRUE(x11host::runAsUser([&] { x11host::Display().type("25"); }, idle()));
+    // A press on the backdrop ends the edit and gives the keyboard back.
+    pressUntil(200, 20, [had](x11host::Display& user) { return user.focus() == had; });
+    ASSERT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kDepth) > 0; }, idle()));
+    EXPECT_NEAR(0.25f, plugin.parameter(kDepth), 1e-6f);
+}
+
+TEST_F(LinuxEditor, NoteMenuChoiceWithKeys)
+{
+    plugin.setParameter(kSync, 1.0f);   // the menu lies over the speed field
+    x11host::idleUntil([] { return false; }, idle(), 100);
+    useMenu([](x11host::Display& user) {
+        for (int i = 0; i < 9; ++i)
+            user.tap(0xff54);   // Down: nine light raw entry 9, counted 8
+        user.tap(0xff0d);
+    });
+    ASSERT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kSpeed) > 0; }, idle()));
+    EXPECT_NEAR(8 * kNoteStep, plugin.parameter(kSpeed), 1e-6f);
+}
+
+TEST_F(LinuxEditor, EscapeClosesTheMenuAndChangesNothing)
+{
+    plugin.setParameter(kSync, 1.0f);
+    plugin.setParameter(kSpeed, 0.0f);
+    x11host::idleUntil([] { return false; }, idle(), 100);
+    plugin.clearRequests();
+    useMenu([](x11host::Display& user) {
+        user.tap(0xff54);
+        user.tap(0xff1b);
+    });
+    x11host::idleUntil([] { return false; }, idle(), 100);
+    EXPECT_EQ(0, countFor(reqAutomate, kSpeed));
+    EXPECT_EQ(0.0f, plugin.parameter(kSpeed));
+}
+
+TEST_F(LinuxEditor, HostDestroyingItsWindowFirstEndsNothingButTheEditor)
+{
+    display.destroyWindow(host);
+    x11host::idleUntil([] { return false; }, idle(), 100);
+    plugin.closeEditor();
+    // Open again in a new window: the editor works as before.
+    host = display.makeWindow(40, 40, width, height);
+    ASSERT_EQ(1, plugin.openEditor(host));
+    EXPECT_TRUE(x11host::idleUntil(
+        [&] { return display.capture(host, 1, 1).at(0, 0) != 0x303030u; }, idle()));
+}
+
+TEST_F(LinuxEditor, OpeningTwiceKeepsOneEditorWindow)
+{
+    ASSERT_EQ(1, plugin.openEditor(host));
+    x11host::idleUntil([] { return false; }, idle(), 100);
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(display.xcb(), xcb_query_tree(display.xcb(), host), nullptr);
+    ASSERT_NE(nullptr, tree);
+    EXPECT_EQ(1, xcb_query_tree_children_length(tree));
+    std::free(tree);
+}
+
+TEST(LinuxEditorFaults, WindowIdThatNamesNothingOpensNothingAndEndsNothing)
+{
+    x11host::Display display;
+    ASSERT_TRUE(display.ok());
+    x11host::Plugin plugin(GYRE_SO_PATH);
+    ASSERT_TRUE(plugin.ok()) << plugin.error();
+    plugin.openEditor(xcb_generate_id(display.xcb()));
+    for (int i = 0; i < 5; ++i)
+        plugin.idle();
+    plugin.closeEditor();
+    EXPECT_TRUE(display.windowExists(display.root()));
+}
+
+}  // namespace

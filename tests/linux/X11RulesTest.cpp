@@ -1,0 +1,370 @@
+// The X11 platform's rules that need no display: the Windows build's pixel
+// arithmetic as measured under the system it runs on, the edit box's keys,
+// the menu's geometry and keys, dropped data, and the bitmap files.
+#include "toolkit/x11/BmpImage.h"
+#include "toolkit/x11/EditLine.h"
+#include "toolkit/x11/EmbeddedBitmaps.h"
+#include "toolkit/x11/GdiFont.h"
+#include "toolkit/x11/GdiRaster.h"
+#include "toolkit/x11/MenuLayout.h"
+#include "toolkit/x11/UriList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lines from (0, 0) as the Windows build's LineTo drew them, read back from
+// its pixels; one per octant and the ties between two rows or columns.
+struct LineCase {
+    int x, y;
+    std::vector<gdi::Pixel> pixels;   // in drawing order
+};
+
+const LineCase kLines[] = {
+    {0, 0, {}},                                         // a line to its start draws nothing
+    {-3, 0, {{0, 0}, {-1, 0}, {-2, 0}}},                // the end pixel is left out
+    {0, 3, {{0, 0}, {0, 1}, {0, 2}}},
+    {4, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},           // tie at x = 2 rounds down: row 0
+    {4, -1, {{0, 0}, {1, 0}, {2, -1}, {3, -1}}},        // tie at -0.5 rounds down too: row -1
+    {-4, 1, {{0, 0}, {-1, 0}, {-2, 0}, {-3, 1}}},
+    {-4, -1, {{0, 0}, {-1, 0}, {-2, -1}, {-3, -1}}},
+    {1, 4, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},           // steep: the same rule across columns
+    {-1, 4, {{0, 0}, {0, 1}, {-1, 2}, {-1, 3}}},
+    {1, -4, {{0, 0}, {0, -1}, {0, -2}, {1, -3}}},
+    {-1, -4, {{0, 0}, {0, -1}, {-1, -2}, {-1, -3}}},
+    {6, 3, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+    {6, -3, {{0, 0}, {1, -1}, {2, -1}, {3, -2}, {4, -2}, {5, -3}}},
+    {-3, 6, {{0, 0}, {-1, 1}, {-1, 2}, {-2, 3}, {-2, 4}, {-3, 5}}},
+    {2, 2, {{0, 0}, {1, 1}}},
+};
+
+TEST(GdiLines, CoverTheSystemsPixelsInEveryDirection)
+{
+    for (const LineCase& c : kLines) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        std::vector<gdi::Pixel> got;
+        gdi::linePixels(0, 0, c.x, c.y, got);
+        EXPECT_EQ(c.pixels, got);
+        // Moved elsewhere, the same pixels move with it.
+        std::vector<gdi::Pixel> moved;
+        gdi::linePixels(100, -50, 100 + c.x, -50 + c.y, moved);
+        ASSERT_EQ(got.size(), moved.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ((gdi::Pixel{got[i].x + 100, got[i].y - 50}), moved[i]);
+    }
+}
+
+TEST(GdiLines, DottedPenInksThreeLeavesThree)
+{
+    const bool expected[] = {true, true, true, false, false, false, true, true, true, false};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(expected[i], gdi::dotInked(i)) << i;
+}
+
+TEST(GdiBlend, RoundsOnceAsTheSystemDoes)
+{
+    struct Case {
+        uint8_t source, target, opacity, result;
+    };
+    // (source * opacity + target * (255 - opacity) + 127) / 255. Rounding the
+    // two products apart, as cairo's blend does, gives 4 in the third row.
+    const Case cases[] = {
+        {255, 0, 190, 190}, {0, 255, 190, 65}, {1, 10, 190, 3}, {200, 100, 1, 100},
+        {255, 255, 0, 255}, {0, 0, 255, 0},   {77, 200, 255, 77},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, gdi::blendChannel(c.source, c.target, c.opacity))
+            << int(c.source) << " over " << int(c.target) << " at " << int(c.opacity);
+}
+
+TEST(GdiText, PlacedInItsBoxAsTheSystemPlacesIt)
+{
+    struct Case {
+        int left, top, right, bottom, width, height, align, x, y;
+    };
+    // Measured under the system: the halves of box and text are each
+    // rounded toward zero, and so is the centred position.
+    const Case cases[] = {
+        {10, 20, 91, 31, 20, 10, 1, 40, 20},
+        {10, 20, 91, 32, 20, 11, 1, 40, 21},   // 6 - 5: a half row up
+        {10, 20, 91, 31, 20, 12, 0, 10, 19},   // taller than the box: 5 - 6
+        {10, 20, 92, 31, 21, 10, 1, 40, 20},   // (10 + 92 - 21) / 2 = 40.5
+        {10, 20, 92, 31, 21, 10, 2, 71, 20},
+        {10, 20, 30, 29, 102, 10, 1, -31, 19}, // wider than the box: toward zero
+    };
+    for (const Case& c : cases) {
+        int x = 0, y = 0;
+        gdi::textOrigin(c.left, c.top, c.right, c.bottom, c.width, c.height, c.align, x, y);
+        EXPECT_EQ(c.x, x) << c.left << "," << c.right << " w " << c.width << " align " << c.align;
+        EXPECT_EQ(c.y, y) << c.top << "," << c.bottom << " h " << c.height;
+    }
+}
+
+TEST(GdiText, ArialMeasuresAsTheSystemMeasuresIt)
+{
+    struct Case {
+        int pixels;
+        int ascent, descent;
+        const char* text;
+        int width;
+    };
+    // The system's figures for its stand-in for Arial (GetTextMetrics,
+    // GetTextExtentPoint32): whole-pixel Windows ascent and descent, and the
+    // outline's advances rounded, not the hinted ones.
+    const Case cases[] = {
+        {9, 8, 2, "1Hz", 17},   {9, 8, 2, "2501Hz", 32},  {9, 8, 2, "0.01Hz", 30},
+        {10, 9, 2, "1/4 T", 0}, {11, 10, 2, "0.01Hz", 35}, {11, 10, 2, "1Hz", 20},
+        {11, 10, 2, "Version 1.0", 55},   // drawn 56 wide: an 11-pixel V is 8 on screen
+        {12, 11, 3, "100%", 32}, {12, 11, 3, "1/4 T", 27}, {18, 16, 4, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pixels) + " '" + c.text + "'");
+        GdiFont* font = GdiFont::find("Arial", c.pixels, false, false);
+        ASSERT_NE(nullptr, font);
+        EXPECT_EQ(c.ascent, font->ascent());
+        EXPECT_EQ(c.descent, font->descent());
+        if (c.width) {
+            EXPECT_EQ(c.width, font->width(c.text, std::strlen(c.text)));
+        }
+    }
+    // Made once and kept: the same request gives the same font.
+    EXPECT_EQ(GdiFont::find("Arial", 9, false, false), GdiFont::find("Arial", 9, false, false));
+}
+
+// -- The edit box's keys ------------------------------------------------------
+
+TEST(EditLineKeys, FollowTheSystemsOneLineEditBox)
+{
+    struct Step {
+        EditKey key;     // None: type `character`
+        char character;
+        bool shift;
+        EditLine::Outcome outcome;
+        const char* text;
+        size_t from, to, caret;   // selection and caret afterwards
+    };
+    // Every script starts on "2500" with all of it selected, as an edit opens.
+    const std::vector<std::vector<Step>> scripts = {
+        // Typing replaces the selection; Return finishes.
+        {{EditKey::None, '7', false, EditLine::Changed, "7", 1, 1, 1},
+         {EditKey::Return, 0, false, EditLine::Finished, "7", 1, 1, 1}},
+        // Escape does nothing at all, as in the system's box.
+        {{EditKey::Escape, 0, false, EditLine::Ignored, "2500", 0, 4, 4}},
+        // Left goes from the caret (the selection's end) and drops the selection.
+        {{EditKey::Left, 0, false, EditLine::Moved, "2500", 3, 3, 3},
+         {EditKey::Backspace, 0, false, EditLine::Changed, "250", 2, 2, 2},
+         {EditKey::Delete, 0, false, EditLine::Changed, "25", 2, 2, 2},
+         {EditKey::Delete, 0, false, EditLine::Ignored, "25", 2, 2, 2}},
+        // Shift keeps the anchor; Home and End move to the ends.
+        {{EditKey::Home, 0, false, EditLine::Moved, "2500", 0, 0, 0},
+         {EditKey::Right, 0, true, EditLine::Moved, "2500", 0, 1, 1},
+         {EditKey::End, 0, true, EditLine::Moved, "2500", 0, 4, 4},
+         {EditKey::Backspace, 0, false, EditLine::Changed, "", 0, 0, 0},
+         {EditKey::Backspace, 0, false, EditLine::Ignored, "", 0, 0, 0},
+         {EditKey::Left, 0, false, EditLine::Moved, "", 0, 0, 0}},
+        // Control characters type nothing.
+        {{EditKey::None, '\t', false, EditLine::Ignored, "2500", 0, 4, 4}},
+    };
+    for (size_t s = 0; s < scripts.size(); ++s) {
+        EditLine line;
+        line.setText("2500");
+        line.selectAll();
+        for (size_t i = 0; i < scripts[s].size(); ++i) {
+            const Step& step = scripts[s][i];
+            SCOPED_TRACE("script " + std::to_string(s) + " step " + std::to_string(i));
+            const EditLine::Outcome outcome = step.key == EditKey::None
+                                                  ? line.type(step.character)
+                                                  : line.press(step.key, step.shift);
+            EXPECT_EQ(step.outcome, outcome);
+            EXPECT_EQ(step.text, line.text());
+            EXPECT_EQ(step.from, line.selectionStart());
+            EXPECT_EQ(step.to, line.selectionEnd());
+            EXPECT_EQ(step.caret, line.caret());
+        }
+    }
+}
+
+TEST(EditLineKeys, StopsTypingAtItsLimit)
+{
+    EditLine line;
+    line.setText(std::string(EditLine::kLimit + 10, 'x'));
+    EXPECT_EQ(EditLine::kLimit, line.text().size());
+    EXPECT_EQ(EditLine::Ignored, line.type('y'));
+    line.selectAll();
+    EXPECT_EQ(EditLine::Changed, line.type('y'));   // a selection makes room
+    EXPECT_EQ("y", line.text());
+}
+
+// -- The menu -----------------------------------------------------------------
+
+std::vector<MenuLayoutItem> noteMenuItems()
+{
+    // Six plain entries, a separator, six, a separator, six: the note menu.
+    std::vector<MenuLayoutItem> items;
+    for (int i = 0; i < 20; ++i) {
+        MenuLayoutItem item;
+        item.separator = i == 6 || i == 13;
+        item.textWidth = 30;
+        items.push_back(item);
+    }
+    return items;
+}
+
+TEST(MenuKeys, DownAndUpPassSeparatorsAndWrap)
+{
+    const std::vector<MenuLayoutItem> items = noteMenuItems();
+    EXPECT_EQ(0, nextMenuItem(items, -1, 1));     // the first Down lights the first item
+    EXPECT_EQ(19, nextMenuItem(items, -1, -1));   // the first Up the last
+    EXPECT_EQ(7, nextMenuItem(items, 5, 1));      // over the separator at 6
+    EXPECT_EQ(5, nextMenuItem(items, 7, -1));
+    EXPECT_EQ(0, nextMenuItem(items, 19, 1));     // round the end
+    EXPECT_EQ(19, nextMenuItem(items, 0, -1));
+    // Nine Downs light raw entry 9, the menu's counted entry 8.
+    int lit = -1;
+    for (int i = 0; i < 9; ++i)
+        lit = nextMenuItem(items, lit, 1);
+    EXPECT_EQ(9, lit);
+    std::vector<MenuLayoutItem> onlySeparators(3);
+    for (MenuLayoutItem& item : onlySeparators)
+        item.separator = true;
+    EXPECT_EQ(-1, nextMenuItem(onlySeparators, -1, 1));
+}
+
+TEST(MenuGeometry, ColumnsSeparatorsAndHits)
+{
+    std::vector<MenuLayoutItem> items(5);
+    items[1].separator = true;
+    items[3].columnBreak = true;
+    for (MenuLayoutItem& item : items)
+        item.textWidth = 50;
+    MenuMetrics m;
+    int32_t width = 0, height = 0;
+    layOutMenu(items, m, width, height);
+    const int32_t column = m.checkColumn + 50 + m.arrowColumn;
+    EXPECT_EQ(Rect(m.border, m.border, m.border + column, m.border + m.itemHeight).top,
+              items[0].rect.top);
+    EXPECT_EQ(m.border + m.itemHeight + m.separatorHeight, items[2].rect.top);
+    // The break starts the second column at the top, one pixel further on.
+    EXPECT_EQ(m.border, items[3].rect.top);
+    EXPECT_EQ(m.border + column + 1, items[3].rect.left);
+    EXPECT_EQ(2 * m.border + 2 * column + 1, width);
+    EXPECT_EQ(2 * m.border + 2 * m.itemHeight + m.separatorHeight, height);
+    EXPECT_EQ(0, menuItemAt(items, Point(m.border, m.border)));
+    EXPECT_EQ(-1, menuItemAt(items, Point(m.border + 1, items[1].rect.top + 1)));   // separator
+    EXPECT_EQ(4, menuItemAt(items, Point(items[4].rect.left, items[4].rect.top)));
+    EXPECT_EQ(-1, menuItemAt(items, Point(width, 0)));
+}
+
+TEST(MenuGeometry, MovedOntoTheScreen)
+{
+    EXPECT_EQ(Point(100, 200), placeOnScreen(Point(100, 200), 50, 60, 1280, 1024));
+    EXPECT_EQ(Point(1230, 964), placeOnScreen(Point(1250, 1000), 50, 60, 1280, 1024));
+    EXPECT_EQ(Point(0, 0), placeOnScreen(Point(10, 10), 2000, 2000, 1280, 1024));
+}
+
+// -- Dropped data -------------------------------------------------------------
+
+TEST(DropData, TypeChosenInTheSourcesOrder)
+{
+    struct Case {
+        std::vector<std::string> types;
+        int chosen;
+    };
+    const Case cases[] = {
+        {{"text/uri-list", "UTF8_STRING", "text/plain"}, 0},   // a file manager: files
+        {{"UTF8_STRING", "text/uri-list"}, 0},                 // text first: text
+        {{"text/plain", "UTF8_STRING"}, 1},                    // the exact text type wins
+        {{"image/png", "text/plain;charset=utf-8"}, 1},
+        {{"image/png", "application/x-thing"}, -1},            // nothing we take
+        {{}, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.chosen, chooseDropType(c.types)) << (c.types.empty() ? "" : c.types[0]);
+}
+
+TEST(DropData, LocalFilesOfAUriList)
+{
+    const std::string list =
+        "# a comment\r\n"
+        "file:///home/user/a%20b.wav\r\n"
+        "file://localhost/tmp/c.txt\r\n"
+        "file://thishost/tmp/d\r\n"
+        "file://elsewhere/tmp/e\r\n"      // another machine's file
+        "http://example.org/f\r\n"        // not a file
+        "file:///tmp/bad%2\r\n"           // a cut-short escape
+        "file:///tmp/nul%00x\r\n"         // a NUL cannot be in a path
+        "file:///tmp/last";               // no line end after the last
+    const std::vector<std::string> expected = {"/home/user/a b.wav", "/tmp/c.txt", "/tmp/d",
+                                               "/tmp/last"};
+    EXPECT_EQ(expected, filesOfUriList(list, "thishost"));
+    EXPECT_TRUE(filesOfUriList("", "h").empty());
+}
+
+TEST(DropData, Utf8TextInTheAnsiCodePage)
+{
+    EXPECT_EQ("plain", utf8ToLatin1("plain"));
+    EXPECT_EQ("caf\xe9", utf8ToLatin1("caf\xc3\xa9"));
+    EXPECT_EQ("?", utf8ToLatin1("\xe2\x82\xac"));    // the euro sign is not Latin-1
+    EXPECT_EQ("a?b", utf8ToLatin1("a\xc3" "b"));     // a broken sequence
+    EXPECT_EQ("?", utf8ToLatin1("\xc3"));            // cut short at the end
+}
+
+// -- Bitmap files ---------------------------------------------------------------
+
+TEST(BitmapFiles, DecodeTheEmbeddedPictures)
+{
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(findEmbeddedBitmap(3001, data, size));
+    PixelRows pair;
+    ASSERT_TRUE(decodeBmp(data, size, pair));
+    ASSERT_EQ(2, pair.width);
+    ASSERT_EQ(1, pair.height);
+    EXPECT_EQ(0xFFFFFFu, pair.pixels[0]);
+    EXPECT_EQ(0xFEFFFFu, pair.pixels[1]);
+
+    ASSERT_TRUE(findEmbeddedBitmap(3002, data, size));
+    PixelRows quad;
+    ASSERT_TRUE(decodeBmp(data, size, quad));
+    ASSERT_EQ(4, quad.width);
+    // Rows come top down although the file stores them bottom up.
+    EXPECT_EQ(0xFF0000u, quad.pixels[0]);
+    EXPECT_EQ(0x0A141Eu, quad.pixels[7]);
+
+    ASSERT_TRUE(findEmbeddedBitmap(1001, data, size));
+    PixelRows backdrop;
+    ASSERT_TRUE(decodeBmp(data, size, backdrop));
+    EXPECT_EQ(308, backdrop.width);
+    EXPECT_EQ(214, backdrop.height);
+
+    EXPECT_FALSE(findEmbeddedBitmap(4242, data, size));
+}
+
+TEST(BitmapFiles, RefuseWhatTheirHeadersDoNotCover)
+{
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(findEmbeddedBitmap(3002, data, size));
+    std::vector<unsigned char> file(data, data + size);
+    PixelRows out;
+    // Cut short anywhere: in the header, the palette or the pixels.
+    for (size_t cut : {size_t(10), size_t(60), size - 1}) {
+        EXPECT_FALSE(decodeBmp(file.data(), cut, out)) << cut;
+        EXPECT_TRUE(out.pixels.empty());
+    }
+    // A size far beyond any picture is refused before anything is allocated.
+    std::vector<unsigned char> huge = file;
+    huge[18] = huge[19] = huge[20] = 0xff;
+    huge[21] = 0x7f;
+    EXPECT_FALSE(decodeBmp(huge.data(), huge.size(), out));
+    // Compressed files are not ours.
+    std::vector<unsigned char> packed = file;
+    packed[30] = 1;
+    EXPECT_FALSE(decodeBmp(packed.data(), packed.size(), out));
+}
+
+}  // namespace

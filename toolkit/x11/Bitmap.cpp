@@ -1,0 +1,247 @@
+// The X11 bitmap: the resource's file is built into the program
+// (EmbeddedBitmaps), decoded into pixels once, and drawn with cairo. The
+// three blits follow the Windows build's pixels: opaque copies, keyed copies
+// that leave the key colour's pixels alone, and constant-opacity blends that
+// round as the system's blend does.
+#include "toolkit/Bitmap.h"
+
+#include "toolkit/Canvas.h"
+#include "toolkit/x11/BmpImage.h"
+#include "toolkit/x11/Connection.h"
+#include "toolkit/x11/EmbeddedBitmaps.h"
+#include "toolkit/x11/GdiRaster.h"
+#include "toolkit/x11/Native.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+NativeImage* makeImage(std::vector<uint32_t>&& pixels, int32_t width, int32_t height,
+                       cairo_format_t format)
+{
+    NativeImage* image = new (std::nothrow) NativeImage;
+    if (!image)
+        return nullptr;
+    image->pixels = std::move(pixels);
+    image->cairo = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(image->pixels.data()), format, width, height, width * 4);
+    if (cairo_surface_status(image->cairo) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image->cairo);
+        delete image;
+        return nullptr;
+    }
+    return image;
+}
+
+void freeImage(NativeImage* image)
+{
+    if (!image)
+        return;
+    cairo_surface_destroy(image->cairo);   // before the pixels it points into
+    delete image;
+}
+
+// The part of a blit that has pixels under it on both sides: the source
+// block is cut to the image and the destination moves with it, the way the
+// system clips a copy to its source.
+struct Block {
+    int32_t x, y;     // destination, offset included
+    int32_t sx, sy;   // source
+    int32_t w, h;
+};
+
+bool clipToImage(const Rect& destination, const Point& source, const Point& offset,
+                 int32_t width, int32_t height, Block& b)
+{
+    b.x = destination.left + offset.x;
+    b.y = destination.top + offset.y;
+    b.sx = source.x;
+    b.sy = source.y;
+    b.w = destination.width();
+    b.h = destination.height();
+    if (b.sx < 0) {
+        b.x -= b.sx;
+        b.w += b.sx;
+        b.sx = 0;
+    }
+    if (b.sy < 0) {
+        b.y -= b.sy;
+        b.h += b.sy;
+        b.sy = 0;
+    }
+    if (b.sx + b.w > width)
+        b.w = width - b.sx;
+    if (b.sy + b.h > height)
+        b.h = height - b.sy;
+    return b.w > 0 && b.h > 0;
+}
+
+void paintBlock(Canvas* canvas, cairo_surface_t* image, const Block& b, cairo_operator_t op)
+{
+    cairo_t* cr = cairo_create(canvas->surface()->cairo);
+    cairo_set_operator(cr, op);
+    cairo_set_source_surface(cr, image, b.x - b.sx, b.y - b.sy);
+    cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+}
+
+// The pixels of a block of the target as they are now: from memory, or from
+// the server for a window.
+bool readBack(NativeSurface* target, int32_t x, int32_t y, int32_t w, int32_t h,
+              std::vector<uint32_t>& out)
+{
+    cairo_surface_flush(target->cairo);
+    if (target->memory) {
+        const unsigned char* data = cairo_image_surface_get_data(target->cairo);
+        const int stride = cairo_image_surface_get_stride(target->cairo);
+        for (int32_t row = 0; row < h; ++row)
+            std::memcpy(&out[static_cast<size_t>(row) * w],
+                        data + static_cast<size_t>(y + row) * stride + x * 4,
+                        static_cast<size_t>(w) * 4);
+        return true;
+    }
+    NativeWindow* window = target->window;
+    if (!window || window->destroyed)
+        return false;
+    xcb_connection_t* c = window->connection->xcb();
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window->id, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(h),
+                      ~0u),
+        nullptr);
+    // The screens we draw on keep 32 bits a pixel for depth 24.
+    const bool whole = reply && xcb_get_image_data_length(reply) >= w * h * 4;
+    if (whole)
+        std::memcpy(out.data(), xcb_get_image_data(reply), static_cast<size_t>(w) * h * 4);
+    std::free(reply);
+    return whole;
+}
+
+bool drawable(const Canvas* canvas)
+{
+    return canvas && canvas->surface() && canvas->surface()->cairo;
+}
+
+}  // namespace
+
+void Bitmap::loadImage()
+{
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!findEmbeddedBitmap(resourceId_ & 0xFFFF, data, size))
+        return;
+    PixelRows rows;
+    if (!decodeBmp(data, size, rows))
+        return;
+    const int32_t w = rows.width, h = rows.height;
+    image_ = makeImage(std::move(rows.pixels), w, h, CAIRO_FORMAT_RGB24);
+    if (image_) {
+        width_ = w;
+        height_ = h;
+    }
+}
+
+void Bitmap::freeImages()
+{
+    freeImage(image_);
+    freeImage(mask);
+    image_ = nullptr;
+    mask = nullptr;
+}
+
+void Bitmap::blit(Canvas* canvas, const Rect& destination, const Point& source)
+{
+    Block b;
+    if (!image_ || !drawable(canvas) ||
+        !clipToImage(destination, source, canvas->offset, width_, height_, b))
+        return;
+    paintBlock(canvas, image_->cairo, b, CAIRO_OPERATOR_SOURCE);
+}
+
+void Bitmap::blitKeyed(Canvas* canvas, const Rect& destination, const Point& source)
+{
+    if (!image_ || !drawable(canvas))
+        return;
+    if (!mask) {
+        // The image with the key colour's pixels transparent, made with the
+        // key of the first keyed blit and kept, as the Windows build keeps
+        // its mask.
+        std::vector<uint32_t> keyed(image_->pixels.size());
+        const uint32_t key = (static_cast<uint32_t>(keyColor.red) << 16) |
+                             (static_cast<uint32_t>(keyColor.green) << 8) | keyColor.blue;
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            const uint32_t p = image_->pixels[i] & 0xFFFFFFu;
+            keyed[i] = p == key ? 0u : (0xFF000000u | p);
+        }
+        mask = makeImage(std::move(keyed), width_, height_, CAIRO_FORMAT_ARGB32);
+        if (!mask)
+            return;
+    }
+    Block b;
+    if (!clipToImage(destination, source, canvas->offset, width_, height_, b))
+        return;
+    // Fully opaque or fully transparent pixels: OVER copies the one and
+    // leaves the target alone under the other, with no blending in between.
+    paintBlock(canvas, mask->cairo, b, CAIRO_OPERATOR_OVER);
+}
+
+void Bitmap::blitBlended(Canvas* canvas, const Rect& destination, const Point& source,
+                         unsigned char opacity)
+{
+    Block b;
+    if (!image_ || !drawable(canvas) ||
+        !clipToImage(destination, source, canvas->offset, width_, height_, b))
+        return;
+    NativeSurface* target = canvas->surface();
+    int32_t targetWidth = 0, targetHeight = 0;
+    if (target->memory) {
+        targetWidth = cairo_image_surface_get_width(target->cairo);
+        targetHeight = cairo_image_surface_get_height(target->cairo);
+    } else if (target->window) {
+        targetWidth = target->window->width;
+        targetHeight = target->window->height;
+    }
+    // Only the part of the block on the target can be read back and mixed.
+    if (b.x < 0) {
+        b.sx -= b.x;
+        b.w += b.x;
+        b.x = 0;
+    }
+    if (b.y < 0) {
+        b.sy -= b.y;
+        b.h += b.y;
+        b.y = 0;
+    }
+    if (b.x + b.w > targetWidth)
+        b.w = targetWidth - b.x;
+    if (b.y + b.h > targetHeight)
+        b.h = targetHeight - b.y;
+    if (b.w <= 0 || b.h <= 0)
+        return;
+
+    // cairo's own blend rounds twice; the system's rounds once, so the
+    // pixels are mixed here, on the target's block read back, and the block
+    // then goes back in one copy.
+    std::vector<uint32_t> block(static_cast<size_t>(b.w) * b.h);
+    if (!readBack(target, b.x, b.y, b.w, b.h, block))
+        return;
+    for (int32_t row = 0; row < b.h; ++row) {
+        uint32_t* line = &block[static_cast<size_t>(row) * b.w];
+        const uint32_t* from = &image_->pixels[static_cast<size_t>(b.sy + row) * width_ + b.sx];
+        for (int32_t col = 0; col < b.w; ++col) {
+            const uint32_t s = from[col], d = line[col];
+            const uint32_t red = gdi::blendChannel(s >> 16 & 0xFF, d >> 16 & 0xFF, opacity);
+            const uint32_t green = gdi::blendChannel(s >> 8 & 0xFF, d >> 8 & 0xFF, opacity);
+            const uint32_t blue = gdi::blendChannel(s & 0xFF, d & 0xFF, opacity);
+            line[col] = (red << 16) | (green << 8) | blue;
+        }
+    }
+    cairo_surface_t* mixed = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(block.data()), CAIRO_FORMAT_RGB24, b.w, b.h, b.w * 4);
+    paintBlock(canvas, mixed, Block{b.x, b.y, 0, 0, b.w, b.h}, CAIRO_OPERATOR_SOURCE);
+    cairo_surface_destroy(mixed);
+}

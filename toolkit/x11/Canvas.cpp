@@ -1,0 +1,179 @@
+// The X11 canvas: cairo on the window's or a memory surface, with
+// anti-aliasing off and the GDI pixel rules of GdiRaster, so that lines,
+// fills and text land where the Windows build puts them.
+#include "toolkit/Canvas.h"
+
+#include "toolkit/x11/GdiFont.h"
+#include "toolkit/x11/GdiRaster.h"
+#include "toolkit/x11/Native.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+void setSource(cairo_t* cr, const Color& c)
+{
+    cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+}
+
+}  // namespace
+
+Canvas::Canvas(Frame* owner, NativeSurface* surface, NativeWindow* window)
+    : surface_(surface),
+      window_(window),
+      owner(owner),
+      fontSize(0),
+      fontId(FontBold12),
+      textColor(ColorWhite),
+      lineWidth(1),
+      strokeColor(ColorWhite),
+      brushColor(ColorBlack),
+      strokeStyle(StrokeSolid),
+      native(new (std::nothrow) NativeCanvasState)
+{
+    if (window)
+        platform::windowOrigin(window, windowOrigin);
+    if (native && surface && surface->cairo) {
+        native->cr = cairo_create(surface->cairo);
+        if (cairo_status(native->cr) != CAIRO_STATUS_SUCCESS) {
+            cairo_destroy(native->cr);
+            native->cr = nullptr;
+        } else {
+            cairo_set_antialias(native->cr, CAIRO_ANTIALIAS_NONE);
+        }
+        native->opaqueBackground = surface->memory;
+    }
+}
+
+Canvas::~Canvas()
+{
+    if (native && native->cr)
+        cairo_destroy(native->cr);
+    delete native;
+}
+
+// The drawing functions read the fields when they draw, so there are no
+// objects to remake; only the font is looked up when it changes.
+void Canvas::applyPen() {}
+
+void Canvas::applyBrush() {}
+
+void Canvas::applyTextColor() {}
+
+void Canvas::applyFont(FontStyle style)
+{
+    if (!native)
+        return;
+    const bool bold = (style & StyleBold) || fontId == FontBold12;
+    GdiFont* made = GdiFont::find(kFontTable[fontId].face, fontSize < 0 ? -fontSize : fontSize,
+                                  bold, (style & StyleItalic) != 0);
+    // A face that cannot be had keeps the previous one, as a failed font
+    // creation does on Windows.
+    if (made) {
+        native->font = made;
+        native->underline = (style & StyleUnderline) != 0;
+    }
+}
+
+void Canvas::setPenPosition(const Point& p)
+{
+    if (native)
+        native->pen = Point(p.x + offset.x, p.y + offset.y);
+}
+
+void Canvas::drawLineTo(const Point& p)
+{
+    if (!native)
+        return;
+    const Point from = native->pen;
+    const Point to(p.x + offset.x, p.y + offset.y);
+    native->pen = to;
+    cairo_t* cr = native->cr;
+    if (!cr)
+        return;
+    std::vector<gdi::Pixel> pixels;
+    gdi::linePixels(from.x, from.y, to.x, to.y, pixels);
+    if (pixels.empty())
+        return;
+    const bool dotted = strokeStyle == StrokeDotted;
+    // The dotted pen's gaps take the background colour where the background
+    // mode is opaque; the solid pen has none.
+    for (int pass = 0; pass < (dotted && native->opaqueBackground ? 2 : 1); ++pass) {
+        const bool inked = pass == 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            if (dotted && gdi::dotInked(static_cast<int32_t>(i)) != inked)
+                continue;
+            cairo_rectangle(cr, pixels[i].x, pixels[i].y, 1, 1);
+        }
+        setSource(cr, inked ? strokeColor : brushColor);
+        cairo_fill(cr);
+    }
+}
+
+void Canvas::fillArea(const Rect& r)
+{
+    if (!native || !native->cr)
+        return;
+    const int32_t left = r.left + 1 + offset.x, top = r.top + 1 + offset.y;
+    const int32_t right = r.right + offset.x, bottom = r.bottom + offset.y;
+    if (right <= left || bottom <= top)
+        return;
+    cairo_t* cr = native->cr;
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    setSource(cr, brushColor);
+    cairo_fill(cr);
+}
+
+void Canvas::drawText(const char* text, const Rect& r, bool opaque, TextAlign align)
+{
+    if (!native || !native->cr || !text)
+        return;
+    GdiFont* font = native->font;
+    // Before any selectFont the text takes the table's first face, standing in
+    // for whatever font the surface had.
+    if (!font)
+        font = GdiFont::find(kFontTable[FontBold12].face, kFontTable[FontBold12].size, true, false);
+    native->opaqueBackground = false;
+    if (!font)
+        return;
+
+    int32_t left = r.left + offset.x;
+    const int32_t top = r.top + offset.y, right = r.right + offset.x, bottom = r.bottom + offset.y;
+    int32_t alignCode = 0;
+    if (align == AlignCenter)
+        alignCode = 1;
+    else if (align == AlignRight)
+        alignCode = 2;
+    else
+        left += 1;
+
+    const size_t length = std::strlen(text);
+    const int32_t width = font->width(text, length);
+    int32_t x = 0, y = 0;
+    gdi::textOrigin(left, top, right, bottom, width, font->height(), alignCode, x, y);
+
+    cairo_t* cr = native->cr;
+    cairo_save(cr);
+    // The text is clipped to its rectangle, as the system's text drawing
+    // clips it without its no-clip flag.
+    if (right <= left || bottom <= top) {
+        cairo_restore(cr);
+        return;
+    }
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_clip(cr);
+    if (opaque && width > 0) {
+        cairo_rectangle(cr, x, y, width, font->height());
+        setSource(cr, brushColor);
+        cairo_fill(cr);
+    }
+    setSource(cr, textColor);
+    font->draw(cr, text, length, x, y + font->ascent());
+    if (native->underline && width > 0) {
+        cairo_rectangle(cr, x, y + font->ascent() + 1, width, 1);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}

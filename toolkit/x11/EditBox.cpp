@@ -1,0 +1,370 @@
+// The X11 edit box. The Windows build lays the system's edit control over
+// the field; here the toolkit draws one like it: the field's font at its
+// table size, text at the top, centred or right-aligned as the field is,
+// white on the system's highlight blue where selected, and an inverting
+// one-pixel caret.
+#include "toolkit/EditBox.h"
+
+#include "toolkit/Frame.h"
+#include "toolkit/x11/Connection.h"
+#include "toolkit/x11/GdiFont.h"
+#include "toolkit/x11/Native.h"
+#include "toolkit/x11/X11EditBox.h"
+
+#include <cairo/cairo-xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+// The selection colours of a fresh Windows system.
+const Color kHighlight(48, 150, 250);
+const Color kHighlightText(255, 255, 255);
+
+void setSource(cairo_t* cr, const Color& c)
+{
+    cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+}
+
+EditKey editKeyOf(uint32_t keysym)
+{
+    switch (keysym) {
+    case 0xff51: case 0xff96: return EditKey::Left;    // Left, KP_Left
+    case 0xff53: case 0xff98: return EditKey::Right;   // Right, KP_Right
+    case 0xff50: case 0xff95: return EditKey::Home;
+    case 0xff57: case 0xff9c: return EditKey::End;
+    case 0xff08: return EditKey::Backspace;
+    case 0xffff: case 0xff9f: return EditKey::Delete;
+    case 0xff0d: case 0xff8d: return EditKey::Return;   // Return, KP_Enter
+    case 0xff1b: return EditKey::Escape;
+    default: return EditKey::None;
+    }
+}
+
+}  // namespace
+
+// -- The service ----------------------------------------------------------------
+
+EditBox* EditBox::open(Frame* frame, const Rect& area, const char* text, FontId font,
+                       TextAlign align, EditBoxOwner* owner)
+{
+    NativeWindow* window = frame ? frame->window() : nullptr;
+    if (!window || window->destroyed || !owner || !window->connection->usable())
+        return nullptr;
+    if (font < 0 || font >= kFontCount)
+        font = FontBold12;
+    GdiFont* face = GdiFont::find(kFontTable[font].face, kFontTable[font].size, false, false);
+    if (!face)
+        return nullptr;
+    X11EditBox* box = new (std::nothrow) X11EditBox(window, owner, face, align);
+    if (!box)
+        return nullptr;
+    if (!box->create(area, text ? text : "")) {
+        delete box;
+        return nullptr;
+    }
+    return box;
+}
+
+void EditBox::selectAll()
+{
+    X11EditBox* box = static_cast<X11EditBox*>(this);
+    box->line().selectAll();
+    box->paint();
+}
+
+void EditBox::takeFocus() { static_cast<X11EditBox*>(this)->focus(); }
+
+void EditBox::readText(char* out, int32_t capacity)
+{
+    if (!out || capacity <= 0)
+        return;
+    const std::string& text = static_cast<X11EditBox*>(this)->line().text();
+    const size_t n = text.size() < static_cast<size_t>(capacity - 1) ? text.size() : capacity - 1;
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+}
+
+void EditBox::close()
+{
+    X11EditBox* box = static_cast<X11EditBox*>(this);
+    box->destroy();
+    delete box;
+}
+
+// -- The box ----------------------------------------------------------------------
+
+X11EditBox::X11EditBox(NativeWindow* frameWindow, EditBoxOwner* owner, GdiFont* font,
+                       TextAlign align)
+    : frameWindow(frameWindow), owner(owner), font(font), align(align)
+{
+}
+
+bool X11EditBox::create(const Rect& area, const char* text)
+{
+    Connection* c = frameWindow->connection;
+    xcb_connection_t* x = c->xcb();
+    width = area.width();
+    height = area.height();
+    if (width <= 0 || height <= 0)
+        return false;
+    id_ = xcb_generate_id(x);
+    const uint32_t values[] = {
+        XCB_BACK_PIXMAP_NONE,
+        0,
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
+            XCB_EVENT_MASK_BUTTON_1_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE,
+        c->screen()->default_colormap,
+    };
+    xcb_void_cookie_t made = xcb_create_window_checked(
+        x, c->screen()->root_depth, id_, frameWindow->id, static_cast<int16_t>(area.left),
+        static_cast<int16_t>(area.top), static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, c->screen()->root_visual,
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
+    xcb_generic_error_t* error = xcb_request_check(x, made);
+    if (error) {
+        std::free(error);
+        id_ = XCB_WINDOW_NONE;
+        return false;
+    }
+    surface = cairo_xcb_surface_create(x, id_, c->visual(), width, height);
+    xcb_map_window(x, id_);
+    std::string initial(text);
+    line_.setText(initial);
+    frameWindow->editBox = this;
+    paint();
+    return true;
+}
+
+void X11EditBox::destroy()
+{
+    if (frameWindow->editBox == this)
+        frameWindow->editBox = nullptr;
+    if (id_ == XCB_WINDOW_NONE)
+        return;
+    Connection* c = frameWindow->connection;
+    giveFocusBack();
+    if (surface) {
+        cairo_surface_finish(surface);
+        cairo_surface_destroy(surface);
+        surface = nullptr;
+    }
+    // Our window goes with the frame's when the host destroys its own.
+    if (!frameWindow->destroyed)
+        xcb_destroy_window(c->xcb(), id_);
+    c->dropEventsFor(id_);
+    xcb_flush(c->xcb());
+    id_ = XCB_WINDOW_NONE;
+}
+
+void X11EditBox::focus()
+{
+    Connection* c = frameWindow->connection;
+    xcb_get_input_focus_reply_t* now =
+        xcb_get_input_focus_reply(c->xcb(), xcb_get_input_focus(c->xcb()), nullptr);
+    if (now) {
+        if (now->focus != id_)
+            previousFocus = now->focus;
+        std::free(now);
+    }
+    xcb_set_input_focus(c->xcb(), XCB_INPUT_FOCUS_PARENT, id_, XCB_CURRENT_TIME);
+    tookFocus = true;
+    xcb_flush(c->xcb());
+}
+
+void X11EditBox::giveFocusBack()
+{
+    if (!tookFocus)
+        return;
+    tookFocus = false;
+    Connection* c = frameWindow->connection;
+    xcb_get_input_focus_reply_t* now =
+        xcb_get_input_focus_reply(c->xcb(), xcb_get_input_focus(c->xcb()), nullptr);
+    // Only a focus that is still ours is given back: one the user or the host
+    // has moved on since stays where they put it.
+    const bool ours = now && now->focus == id_;
+    std::free(now);
+    if (!ours)
+        return;
+    // The window that had it may be gone by now; the server then answers with
+    // an error on our connection and the focus falls back to the parent.
+    xcb_set_input_focus(c->xcb(), XCB_INPUT_FOCUS_PARENT,
+                        previousFocus != XCB_WINDOW_NONE ? previousFocus : frameWindow->parent,
+                        XCB_CURRENT_TIME);
+}
+
+int32_t X11EditBox::textLeft(int32_t textWidth) const
+{
+    if (textWidth >= width)
+        return -scroll;
+    if (align == AlignCenter)
+        return (width - textWidth) / 2;
+    if (align == AlignRight)
+        return width - textWidth - 1;
+    return 0;
+}
+
+void X11EditBox::keepCaretVisible()
+{
+    const std::string& text = line_.text();
+    const int32_t total = font->width(text.data(), text.size());
+    if (total < width) {
+        scroll = 0;
+        return;
+    }
+    const int32_t caretX = font->width(text.data(), line_.caret());
+    if (caretX - scroll > width - 1)
+        scroll = caretX - (width - 1);
+    if (caretX - scroll < 0)
+        scroll = caretX;
+    if (scroll > total - (width - 1))
+        scroll = total - (width - 1);
+    if (scroll < 0)
+        scroll = 0;
+}
+
+void X11EditBox::paint()
+{
+    if (!surface || frameWindow->destroyed)
+        return;
+    Color ink = ColorBlack, back = ColorWhite;
+    owner->editBoxColors(ink, back);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    setSource(cr, back);
+    cairo_paint(cr);
+
+    const std::string& text = line_.text();
+    const int32_t total = font->width(text.data(), text.size());
+    const int32_t left = textLeft(total);
+    const int32_t baseline = font->ascent();
+    const size_t from = line_.selectionStart(), to = line_.selectionEnd();
+    const int32_t selLeft = left + font->width(text.data(), from);
+    const int32_t selRight = left + font->width(text.data(), to);
+    if (line_.hasSelection()) {
+        cairo_rectangle(cr, selLeft, 0, selRight - selLeft, font->height());
+        setSource(cr, kHighlight);
+        cairo_fill(cr);
+    }
+    // The whole text in its colour, then the selected part again in the
+    // highlight's, clipped to the highlight.
+    setSource(cr, ink);
+    font->draw(cr, text.data(), text.size(), left, baseline);
+    if (line_.hasSelection()) {
+        cairo_save(cr);
+        cairo_rectangle(cr, selLeft, 0, selRight - selLeft, font->height());
+        cairo_clip(cr);
+        setSource(cr, kHighlightText);
+        font->draw(cr, text.data(), text.size(), left, baseline);
+        cairo_restore(cr);
+    }
+    if (focused) {
+        const int32_t caretX = left + font->width(text.data(), line_.caret());
+        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, caretX, 0, 1, font->height());
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    xcb_flush(frameWindow->connection->xcb());
+}
+
+size_t X11EditBox::positionAt(int32_t x) const
+{
+    const std::string& text = line_.text();
+    const int32_t total = font->width(text.data(), text.size());
+    const int32_t left = textLeft(total);
+    // The boundary nearest to the pointer.
+    size_t best = 0;
+    int32_t bestDistance = INT32_MAX;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const int32_t at = left + font->width(text.data(), i);
+        const int32_t distance = std::abs(at - x);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void X11EditBox::finish()
+{
+    // The owner normally closes the box from here: nothing of ours is touched
+    // afterwards.
+    owner->editBoxDone(this);
+}
+
+bool X11EditBox::acceptKey(EditKey key, char character, bool shift)
+{
+    EditLine::Outcome outcome = key != EditKey::None ? line_.press(key, shift) : line_.type(character);
+    if (outcome == EditLine::Finished) {
+        finish();
+        return true;
+    }
+    if (outcome == EditLine::Ignored)
+        return key == EditKey::Escape;
+    keepCaretVisible();
+    paint();
+    return true;
+}
+
+void X11EditBox::onKey(const xcb_key_press_event_t* event)
+{
+    Connection* c = frameWindow->connection;
+    const uint32_t sym = c->keysym(event->detail, event->state);
+    const EditKey key = editKeyOf(sym);
+    const bool shift = (event->state & XCB_MOD_MASK_SHIFT) != 0;
+    if (key != EditKey::None) {
+        acceptKey(key, 0, shift);
+        return;
+    }
+    // Control and Alt chords type nothing.
+    if (event->state & (XCB_MOD_MASK_CONTROL | c->altMask()))
+        return;
+    const uint32_t character = c->latin1Character(event->detail, event->state);
+    if (character)
+        acceptKey(EditKey::None, static_cast<char>(character), false);
+}
+
+void X11EditBox::onPress(const xcb_button_press_event_t* event)
+{
+    if (event->detail != 1)
+        return;
+    line_.placeCaret(positionAt(event->event_x), (event->state & XCB_MOD_MASK_SHIFT) != 0);
+    keepCaretVisible();
+    paint();
+}
+
+void X11EditBox::onMotion(const xcb_motion_notify_event_t* event)
+{
+    line_.placeCaret(positionAt(event->event_x), true);
+    keepCaretVisible();
+    paint();
+}
+
+void X11EditBox::onFocusIn(const xcb_focus_in_event_t* event)
+{
+    if (event->mode == XCB_NOTIFY_MODE_GRAB || event->mode == XCB_NOTIFY_MODE_UNGRAB)
+        return;
+    focused = true;
+    paint();
+}
+
+void X11EditBox::onFocusOut(const xcb_focus_out_event_t* event)
+{
+    // A grab borrows the keyboard for a moment and gives it back; the pointer
+    // detail only says where the pointer is. Anything else moved the focus
+    // elsewhere: the user has finished, as when the system's box loses focus.
+    if (event->mode == XCB_NOTIFY_MODE_GRAB || event->mode == XCB_NOTIFY_MODE_UNGRAB ||
+        event->detail == XCB_NOTIFY_DETAIL_POINTER || event->detail == XCB_NOTIFY_DETAIL_INFERIOR)
+        return;
+    focused = false;
+    // The focus is no longer ours to give back.
+    tookFocus = false;
+    finish();
+}

@@ -1,0 +1,44 @@
+// EditLine: the text, caret and selection of the one-line edit box, and what
+// each key does to them, following the system's single-line edit control:
+// Return ends the edit, Escape does nothing, arrows move the caret from
+// where it is and drop the selection unless Shift holds it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The keys the box acts on beside typed characters.
+enum class EditKey { None, Left, Right, Home, End, Backspace, Delete, Return, Escape };
+
+class EditLine {
+public:
+    enum Outcome { Ignored, Moved, Changed, Finished };
+
+    void setText(const std::string& text);
+    const std::string& text() const { return text_; }
+    size_t caret() const { return caret_; }
+    // The selection runs between the anchor and the caret, either way round.
+    size_t selectionStart() const { return anchor_ < caret_ ? anchor_ : caret_; }
+    size_t selectionEnd() const { return anchor_ < caret_ ? caret_ : anchor_; }
+    bool hasSelection() const { return anchor_ != caret_; }
+
+    void selectAll();
+    // Puts the caret at `position` (clamped); with `extend` the selection
+    // stretches from its anchor to there.
+    void placeCaret(size_t position, bool extend);
+
+    // A typed character (Latin-1, 0x20 and above) replaces the selection.
+    Outcome type(char character);
+    Outcome press(EditKey key, bool shift);
+
+    // Texts longer than this are not typed into; the field reads 255 at most.
+    static constexpr size_t kLimit = 1024;
+
+private:
+    void removeSelection();
+
+    std::string text_;
+    size_t caret_ = 0;
+    size_t anchor_ = 0;
+};

@@ -1,0 +1,321 @@
+// The native side of Frame on X11: the frame's child window in the host's
+// window, on a display connection of its own; the events the editor's idle
+// reads from it; and the cursors.
+#include "toolkit/Frame.h"
+
+#include "toolkit/Canvas.h"
+#include "toolkit/x11/Connection.h"
+#include "toolkit/x11/DropReceiver.h"
+#include "toolkit/x11/Events.h"
+#include "toolkit/x11/Native.h"
+#include "toolkit/x11/X11EditBox.h"
+
+#include <cairo/cairo-xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kFrameEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                  XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                  XCB_EVENT_MASK_FOCUS_CHANGE;
+
+// Glyphs of the X cursor font for the cursors the frame can show.
+uint16_t cursorGlyph(CursorType type)
+{
+    switch (type) {
+    case CursorWait: return 150;               // watch
+    case CursorResizeHorizontal: return 108;   // sb_h_double_arrow
+    case CursorResizeVertical: return 116;     // sb_v_double_arrow
+    case CursorMove: return 52;                // fleur
+    case CursorResizeNESW: return 12;          // bottom_left_corner
+    case CursorResizeNWSE: return 14;          // bottom_right_corner
+    default: return 0;
+    }
+}
+
+void paintArea(NativeWindow* w, const Rect& area)
+{
+    if (w->destroyed || !w->frame)
+        return;
+    {
+        Canvas canvas(w->frame, &w->surface, w);
+        w->frame->paintArea(&canvas, area);
+    }
+    cairo_surface_flush(w->surface.cairo);
+    xcb_flush(w->connection->xcb());
+}
+
+// Grows `total` to cover `r` as well.
+void addDamage(Rect& total, bool& any, const Rect& r)
+{
+    if (!any) {
+        total = r;
+        any = true;
+        return;
+    }
+    if (r.left < total.left)
+        total.left = r.left;
+    if (r.top < total.top)
+        total.top = r.top;
+    if (r.right > total.right)
+        total.right = r.right;
+    if (r.bottom > total.bottom)
+        total.bottom = r.bottom;
+}
+
+void handlePress(NativeWindow* w, const xcb_button_press_event_t* e)
+{
+    Frame* frame = w->frame;
+    const Point where(e->event_x, e->event_y);
+    Canvas canvas(frame, &w->surface, w);
+    if (e->detail >= 1 && e->detail <= 3) {
+        // All three buttons alike: the widget asks which one is down.
+        frame->onButtonDown(&canvas, where);
+    } else if (e->detail == 4 || e->detail == 5) {
+        // The wheel comes to our window itself here, not through the host.
+        frame->onScroll(&canvas, where, e->detail == 4 ? 1.0f : -1.0f);
+    }
+}
+
+// One event of the frame's connection outside painting. Frees nothing.
+void handle(NativeWindow* w, xcb_generic_event_t* e)
+{
+    X11EditBox* box = w->editBox;
+    const xcb_window_t boxId = box ? box->id() : xcb_window_t(XCB_WINDOW_NONE);
+    switch (e->response_type & 0x7f) {
+    case XCB_BUTTON_PRESS: {
+        auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+        if (b->event == w->id && !w->destroyed)
+            handlePress(w, b);
+        else if (box && b->event == boxId)
+            box->onPress(b);
+        break;
+    }
+    case XCB_MOTION_NOTIFY: {
+        auto* m = reinterpret_cast<xcb_motion_notify_event_t*>(e);
+        if (box && m->event == boxId)
+            box->onMotion(m);
+        break;
+    }
+    case XCB_KEY_PRESS: {
+        auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+        // Keys reach the box wherever they land in our windows while it is open.
+        if (box && (k->event == boxId || k->event == w->id))
+            box->onKey(k);
+        break;
+    }
+    case XCB_FOCUS_IN: {
+        auto* f = reinterpret_cast<xcb_focus_in_event_t*>(e);
+        if (box && f->event == boxId)
+            box->onFocusIn(f);
+        break;
+    }
+    case XCB_FOCUS_OUT: {
+        auto* f = reinterpret_cast<xcb_focus_out_event_t*>(e);
+        if (box && f->event == boxId)
+            box->onFocusOut(f);
+        break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        auto* d = reinterpret_cast<xcb_destroy_notify_event_t*>(e);
+        if (d->window == w->id && !w->destroyed) {
+            w->destroyed = true;
+            if (w->frame)
+                w->frame->nativeWindowDestroyed();
+        }
+        break;
+    }
+    case XCB_CLIENT_MESSAGE: {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+        if (m->window == w->id && w->drops)
+            w->drops->onClientMessage(m);
+        break;
+    }
+    case XCB_SELECTION_NOTIFY: {
+        auto* s = reinterpret_cast<xcb_selection_notify_event_t*>(e);
+        if (s->requestor == w->id && w->drops)
+            w->drops->onSelectionNotify(s);
+        break;
+    }
+    default:
+        break;   // errors of unchecked requests, and what we do not act on
+    }
+}
+
+}  // namespace
+
+namespace x11 {
+
+bool dispatchEvents(NativeWindow* w, EventScope scope)
+{
+    Connection* c = w->connection;
+    if (!c || !c->usable())
+        return false;
+    // Inside a press (a drag loop, a menu) only paints go on; the rest waits
+    // for the pass that is already running further up.
+    const bool paintsOnly = scope == PaintsOnly || c->handlingDepth > 0;
+    ++c->handlingDepth;
+    std::vector<xcb_generic_event_t*> waiting;
+    Rect damage;
+    bool damaged = false;
+    bool painted = false;
+    while (xcb_generic_event_t* e = c->nextEvent()) {
+        const uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_EXPOSE) {
+            auto* x = reinterpret_cast<xcb_expose_event_t*>(e);
+            if (x->window == w->id) {
+                addDamage(damage, damaged, Rect(x->x, x->y, x->x + x->width, x->y + x->height));
+                std::free(e);
+                continue;
+            }
+            if (w->editBox && x->window == w->editBox->id()) {
+                if (x->count == 0)
+                    w->editBox->paint();
+                std::free(e);
+                continue;
+            }
+        }
+        if (paintsOnly) {
+            // Not ours to handle now (or a window of ours that a loop further
+            // up is looking after, like a menu's): it stays queued, in order.
+            waiting.push_back(e);
+            continue;
+        }
+        // What was exposed so far is painted before the event that follows
+        // it, so a press never acts on a stale picture.
+        if (damaged) {
+            paintArea(w, damage);
+            damaged = false;
+            painted = true;
+        }
+        handle(w, e);
+        std::free(e);
+        if (!c->usable())
+            break;
+    }
+    if (damaged) {
+        paintArea(w, damage);
+        painted = true;
+    }
+    for (xcb_generic_event_t* e : waiting)
+        c->keepEvent(e);
+    --c->handlingDepth;
+    return painted;
+}
+
+}  // namespace x11
+
+bool Frame::createNativeWindow(void* parent)
+{
+    if (!parent)
+        return false;
+    const xcb_window_t parentId = static_cast<xcb_window_t>(reinterpret_cast<uintptr_t>(parent));
+    Connection* c = Connection::open();
+    if (!c)
+        return false;
+    xcb_connection_t* x = c->xcb();
+    // A window id that names nothing is refused here, with an error on our
+    // own connection and nothing else.
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(x, xcb_get_geometry(x, parentId), nullptr);
+    if (!geometry) {
+        delete c;
+        return false;
+    }
+    std::free(geometry);
+
+    NativeWindow* w = new (std::nothrow) NativeWindow;
+    if (!w) {
+        delete c;
+        return false;
+    }
+    w->connection = c;
+    w->parent = parentId;
+    w->frame = this;
+    w->width = bounds.width() > 0 ? bounds.width() : 1;
+    w->height = bounds.height() > 0 ? bounds.height() : 1;
+    w->id = xcb_generate_id(x);
+    // Our own visual and colour map, whatever the host's window uses; no
+    // background, so nothing is cleared before we paint.
+    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, kFrameEvents, c->screen()->default_colormap};
+    xcb_void_cookie_t made = xcb_create_window_checked(
+        x, c->screen()->root_depth, w->id, parentId, 0, 0, static_cast<uint16_t>(w->width),
+        static_cast<uint16_t>(w->height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        c->screen()->root_visual,
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
+    xcb_generic_error_t* error = xcb_request_check(x, made);
+    if (error) {
+        std::free(error);
+        delete w;
+        delete c;
+        return false;
+    }
+    w->surface.cairo = cairo_xcb_surface_create(x, w->id, c->visual(), w->width, w->height);
+    w->surface.window = w;
+    xcb_map_window(x, w->id);
+    window_ = w;
+    enableDropTarget(true);
+    xcb_flush(x);
+    return true;
+}
+
+void Frame::releaseNativeWindow()
+{
+    NativeWindow* w = window_;
+    if (!w)
+        return;
+    Connection* c = w->connection;
+    delete w->drops;
+    w->drops = nullptr;
+    if (w->surface.cairo) {
+        cairo_surface_finish(w->surface.cairo);
+        cairo_surface_destroy(w->surface.cairo);
+    }
+    // The host may have destroyed our window with its own; then there is
+    // nothing left to destroy, and the parent is never ours to touch.
+    if (!w->destroyed)
+        xcb_destroy_window(c->xcb(), w->id);
+    if (w->cursor != XCB_CURSOR_NONE)
+        xcb_free_cursor(c->xcb(), w->cursor);
+    c->sync();
+    delete c;
+    delete w;
+}
+
+void Frame::showCursor(CursorType type)
+{
+    cursorSaved = true;
+    NativeWindow* w = window_;
+    if (!w || w->destroyed)
+        return;
+    xcb_connection_t* x = w->connection->xcb();
+    xcb_cursor_t cursor = XCB_CURSOR_NONE;
+    if (type != CursorDefault) {
+        const uint16_t glyph = cursorGlyph(type);
+        if (!glyph)
+            return;
+        const xcb_font_t font = xcb_generate_id(x);
+        xcb_open_font(x, font, 6, "cursor");
+        cursor = xcb_generate_id(x);
+        xcb_create_glyph_cursor(x, cursor, font, font, glyph, glyph + 1, 0, 0, 0, 0xffff, 0xffff,
+                                0xffff);
+        xcb_close_font(x, font);
+    }
+    // None lets our window show whatever its parent shows, which is the
+    // cursor there was before.
+    xcb_change_window_attributes(x, w->id, XCB_CW_CURSOR, &cursor);
+    if (w->cursor != XCB_CURSOR_NONE)
+        xcb_free_cursor(x, w->cursor);
+    w->cursor = cursor;
+    xcb_flush(x);
+}
+
+void Frame::dispatchNativeEvents()
+{
+    if (window_)
+        x11::dispatchEvents(window_, x11::Everything);
+}

@@ -1,0 +1,61 @@
+// X11EditBox: the toolkit's edit box on X11, drawn by us: a child window of
+// the frame's window over the text field, holding the keyboard focus while
+// the user types and giving it back when the edit ends.
+#pragma once
+
+#include "toolkit/EditBox.h"
+#include "toolkit/x11/EditLine.h"
+
+#include <cairo/cairo.h>
+#include <xcb/xcb.h>
+
+class GdiFont;
+struct NativeWindow;
+
+// UI thread only. Made by EditBox::open, deleted by close(); the frame's
+// window routes the events of the box's window here while it is open.
+class X11EditBox : public EditBox {
+public:
+    X11EditBox(NativeWindow* frameWindow, EditBoxOwner* owner, GdiFont* font, TextAlign align);
+
+    bool create(const Rect& area, const char* text);
+    void destroy();
+
+    xcb_window_t id() const { return id_; }
+    EditLine& line() { return line_; }
+
+    // Events of the box's window.
+    void paint();
+    void onKey(const xcb_key_press_event_t* event);
+    void onPress(const xcb_button_press_event_t* event);
+    void onMotion(const xcb_motion_notify_event_t* event);
+    void onFocusIn(const xcb_focus_in_event_t* event);
+    void onFocusOut(const xcb_focus_out_event_t* event);
+
+    // Keys that reach the editor another way (the host's key requests),
+    // handled as if typed into the box. Answers whether the box used it.
+    bool acceptKey(EditKey key, char character, bool shift);
+
+    void focus();
+    void giveFocusBack();
+
+private:
+    void finish();
+    size_t positionAt(int32_t x) const;
+    int32_t textLeft(int32_t textWidth) const;
+    void keepCaretVisible();
+
+    NativeWindow* frameWindow;   // borrowed: the frame's window, which outlives us
+    EditBoxOwner* owner;         // borrowed
+    GdiFont* font;               // borrowed from the font cache
+    TextAlign align;
+    xcb_window_t id_ = XCB_WINDOW_NONE;
+    cairo_surface_t* surface = nullptr;   // owned
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t scroll = 0;           // pixels the text is moved left to show the caret
+    EditLine line_;
+    xcb_window_t previousFocus = XCB_WINDOW_NONE;
+    bool tookFocus = false;       // we moved the keyboard focus and owe it back
+    bool focused = false;         // the server says the box has the focus
+};

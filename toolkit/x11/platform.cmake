@@ -1,0 +1,25 @@
+# What the X11 toolkit links: xcb for the window, input and drag and drop
+# (with XKB for the keyboard's layout), cairo on the xcb surface for drawing,
+# fontconfig and FreeType for the faces and their metrics.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GYRE_X11_LIBS REQUIRED IMPORTED_TARGET
+                  xcb xcb-xkb xkbcommon xkbcommon-x11 cairo cairo-xcb fontconfig freetype2)
+target_link_libraries(gyre_gui PUBLIC PkgConfig::GYRE_X11_LIBS)
+# What a host of ours needs besides (tools/x11host): real input through
+# XTest and key names; fontconfig stays loaded with the host so that its
+# caches are not taken for the plug-in's leaks when the plug-in is unloaded.
+pkg_check_modules(GYRE_X11_HOST_LIBS REQUIRED IMPORTED_TARGET
+                  xcb xcb-xtest xcb-keysyms cairo fontconfig)
+
+# Programs on X11 carry their bitmaps themselves: gyre_bitmap_table(OUT RC)
+# writes the table of the bitmaps a resource script lists into OUT, at
+# build time, for the program to compile (EmbeddedBitmaps.h).
+function(gyre_bitmap_table out rc)
+    get_filename_component(dir ${rc} DIRECTORY)
+    file(GLOB bitmaps ${dir}/*.bmp)
+    add_custom_command(OUTPUT ${out}
+                       COMMAND ${CMAKE_COMMAND} -DRC=${rc} -DOUT=${out}
+                               -P ${CMAKE_SOURCE_DIR}/cmake/embed-bitmaps.cmake
+                       DEPENDS ${rc} ${bitmaps} ${CMAKE_SOURCE_DIR}/cmake/embed-bitmaps.cmake
+                       COMMENT "Embedding the bitmaps of ${rc}")
+endfunction()

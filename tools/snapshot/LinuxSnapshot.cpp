@@ -1,0 +1,108 @@
+// gyre-snapshot, Linux form: loads Gyre.so through its exported main exactly
+// as a host does, selects a program, opens the editor in a top-level X11
+// window of its own, idles it, and writes the window's pixels as a PNG.
+//
+//   gyre-snapshot [--program N] [--so path/Gyre.so] [--out picture.png]
+//                 [--click x,y]...   (a click in the editor before the capture)
+#include "host/Opcodes.h"
+#include "tools/x11host/X11Host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void idleFor(x11host::Plugin& plugin, int passes)
+{
+    for (int i = 0; i < passes; ++i) {
+        plugin.idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int program = 0;
+    std::string so = "Gyre.so";
+    std::string out = "gyre-editor.png";
+    std::vector<std::pair<int, int>> clicks;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--program" && i + 1 < argc) {
+            program = std::atoi(argv[++i]);
+        } else if (a == "--so" && i + 1 < argc) {
+            so = argv[++i];
+        } else if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (a == "--click" && i + 1 < argc) {
+            int x = 0, y = 0;
+            std::sscanf(argv[++i], "%d,%d", &x, &y);
+            clicks.emplace_back(x, y);
+        } else {
+            std::fprintf(stderr, "usage: gyre-snapshot [--program N] [--so Gyre.so] "
+                                 "[--out picture.png] [--click x,y]...\n");
+            return 2;
+        }
+    }
+
+    x11host::Display display;
+    if (!display.ok()) {
+        std::fprintf(stderr, "gyre-snapshot: no X display (is DISPLAY set?)\n");
+        return 1;
+    }
+    // A name without a slash would send dlopen to the library path instead.
+    if (so.find('/') == std::string::npos)
+        so = "./" + so;
+    x11host::Plugin plugin(so);
+    if (!plugin.ok()) {
+        std::fprintf(stderr, "gyre-snapshot: cannot start %s: %s\n", so.c_str(),
+                     plugin.error().c_str());
+        return 1;
+    }
+    plugin.dispatch(opSetProgram, 0, program);
+    int32_t width = 0, height = 0;
+    if (!plugin.editorSize(width, height)) {
+        std::fprintf(stderr, "gyre-snapshot: the plug-in has no editor\n");
+        return 1;
+    }
+    const xcb_window_t host = display.makeWindow(60, 60, width, height);
+    if (!plugin.openEditor(host)) {
+        std::fprintf(stderr, "gyre-snapshot: the editor did not open\n");
+        return 1;
+    }
+    idleFor(plugin, 10);
+    for (const auto& c : clicks) {
+        int32_t sx = 0, sy = 0;
+        display.toScreen(host, c.first, c.second, sx, sy);
+        // From a thread of its own, as a user: a click may start a loop in
+        // the editor (a menu) that only input ends.
+        x11host::runAsUser(
+            [&] {
+                x11host::Display user;
+                user.moveTo(sx, sy);
+                user.buttonDown(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                user.buttonUp(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            },
+            [&] { plugin.idle(); });
+        idleFor(plugin, 5);
+    }
+
+    const x11host::Picture picture = display.capture(host, width, height);
+    const bool written = picture.writePng(out);
+    plugin.closeEditor();
+    display.destroyWindow(host);
+    if (!written) {
+        std::fprintf(stderr, "gyre-snapshot: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("%s\n", out.c_str());
+    return 0;
+}

@@ -1,0 +1,422 @@
+#include "tools/x11host/X11Host.h"
+
+#include "editor/EditorBase.h"
+#include "host/Opcodes.h"
+
+#include <cairo/cairo.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <dlfcn.h>
+
+namespace x11host {
+
+namespace {
+
+Plugin* current = nullptr;
+
+typedef EffectRecord* (*MainFn)(HostRequestFn);
+
+}  // namespace
+
+// -- Plugin ----------------------------------------------------------------
+
+Plugin::Plugin(const std::string& path)
+{
+    current = this;
+    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        problem = why ? why : "cannot load";
+        return;
+    }
+    MainFn entry = reinterpret_cast<MainFn>(dlsym(library, "main"));
+    if (!entry) {
+        problem = "no main";
+        return;
+    }
+    record = entry(&Plugin::callback);
+    if (!record) {
+        problem = "main refused";
+        return;
+    }
+    dispatch(opOpen);
+    dispatch(opSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(opSetBlockSize, 0, 512);
+}
+
+Plugin::~Plugin()
+{
+    if (record)
+        dispatch(opClose);
+    record = nullptr;
+    if (library)
+        dlclose(library);
+    if (current == this)
+        current = nullptr;
+}
+
+intptr_t Plugin::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+    return record ? record->dispatchEntry(record, opcode, index, value, ptr, opt) : 0;
+}
+
+float Plugin::parameter(int32_t index) { return record ? record->getParamEntry(record, index) : 0; }
+
+void Plugin::setParameter(int32_t index, float value)
+{
+    if (record)
+        record->setParamEntry(record, index, value);
+}
+
+bool Plugin::editorSize(int32_t& width, int32_t& height)
+{
+    EditorRect* rect = nullptr;
+    if (!dispatch(opEditorRect, 0, 0, &rect) || !rect)
+        return false;
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    return true;
+}
+
+intptr_t Plugin::openEditor(xcb_window_t parent)
+{
+    // The window id travels as the pointer value.
+    return dispatch(opEditorOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent)));
+}
+
+void Plugin::closeEditor() { dispatch(opEditorClose); }
+
+void Plugin::idle() { dispatch(opEditorIdle); }
+
+std::vector<Request> Plugin::requests() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return recorded;
+}
+
+int Plugin::count(int32_t code) const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    int n = 0;
+    for (const Request& r : recorded)
+        n += r.code == code;
+    return n;
+}
+
+void Plugin::clearRequests()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    recorded.clear();
+}
+
+intptr_t Plugin::callback(EffectRecord*, int32_t code, int32_t index, intptr_t value, void*,
+                          float opt)
+{
+    Plugin* host = current;
+    if (!host)
+        return code == reqHostVersion ? 2400 : 0;
+    const Request r{code, index, value, opt};
+    if (host->onRequest)
+        host->onRequest(r);
+    if (code != reqIdle) {
+        // Idles come by the hundred during a drag; they are counted by
+        // onRequest where a test wants them.
+        std::lock_guard<std::mutex> hold(host->lock);
+        host->recorded.push_back(r);
+    }
+    return code == reqHostVersion ? 2400 : 0;
+}
+
+// -- Picture -----------------------------------------------------------------
+
+bool Picture::writePng(const std::string& path) const
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(data + static_cast<size_t>(y) * stride, &pixels[static_cast<size_t>(y) * width],
+                    static_cast<size_t>(width) * 4);
+    cairo_surface_mark_dirty(s);
+    const bool written = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return written;
+}
+
+// -- Display -----------------------------------------------------------------
+
+Display::Display()
+{
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; it.rem && i < screenNumber; ++i)
+        xcb_screen_next(&it);
+    connection = c;
+    rootWindow = it.data->root;
+    visual = it.data->root_visual;
+    depth = it.data->root_depth;
+    symbols = xcb_key_symbols_alloc(c);
+}
+
+Display::~Display()
+{
+    if (!connection)
+        return;
+    for (xcb_window_t w : made)
+        xcb_destroy_window(connection, w);
+    if (symbols)
+        xcb_key_symbols_free(symbols);
+    xcb_disconnect(connection);
+}
+
+xcb_window_t Display::makeWindow(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const xcb_window_t w = xcb_generate_id(connection);
+    const uint32_t values[] = {0x303030, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(connection, depth, w, rootWindow, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(connection, w);
+    made.push_back(w);
+    sync();
+    return w;
+}
+
+void Display::destroyWindow(xcb_window_t window)
+{
+    xcb_destroy_window(connection, window);
+    for (auto it = made.begin(); it != made.end(); ++it) {
+        if (*it == window) {
+            made.erase(it);
+            break;
+        }
+    }
+    sync();
+}
+
+bool Display::windowExists(xcb_window_t window)
+{
+    xcb_get_geometry_reply_t* r =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    std::free(r);
+    return r != nullptr;
+}
+
+Picture Display::capture(xcb_window_t window, int32_t width, int32_t height)
+{
+    Picture p;
+    xcb_get_image_reply_t* r = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
+        nullptr);
+    if (!r)
+        return p;
+    const int length = xcb_get_image_data_length(r);
+    if (length >= width * height * 4) {
+        p.width = width;
+        p.height = height;
+        p.pixels.resize(static_cast<size_t>(width) * height);
+        const uint32_t* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
+        for (size_t i = 0; i < p.pixels.size(); ++i)
+            p.pixels[i] = data[i] & 0xFFFFFFu;
+    }
+    std::free(r);
+    return p;
+}
+
+bool Display::toScreen(xcb_window_t window, int32_t x, int32_t y, int32_t& sx, int32_t& sy)
+{
+    xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+        connection,
+        xcb_translate_coordinates(connection, window, rootWindow, static_cast<int16_t>(x),
+                                  static_cast<int16_t>(y)),
+        nullptr);
+    if (!r)
+        return false;
+    sx = r->dst_x;
+    sy = r->dst_y;
+    std::free(r);
+    return true;
+}
+
+xcb_window_t Display::focus()
+{
+    xcb_get_input_focus_reply_t* r =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t w = r ? r->focus : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(r);
+    return w;
+}
+
+std::vector<xcb_window_t> Display::topLevels()
+{
+    std::vector<xcb_window_t> shown;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, rootWindow), nullptr);
+    if (!tree)
+        return shown;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE)
+            shown.push_back(children[i]);
+        std::free(a);
+    }
+    std::free(tree);
+    return shown;
+}
+
+void Display::sync()
+{
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+void Display::moveTo(int32_t screenX, int32_t screenY)
+{
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, rootWindow,
+                        static_cast<int16_t>(screenX), static_cast<int16_t>(screenY), 0);
+    sync();
+}
+
+void Display::buttonDown(int button)
+{
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, static_cast<uint8_t>(button),
+                        XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void Display::buttonUp(int button)
+{
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, static_cast<uint8_t>(button),
+                        XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void Display::click(int button)
+{
+    buttonDown(button);
+    buttonUp(button);
+}
+
+void Display::wheel(int notches)
+{
+    const int button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i)
+        click(button);
+}
+
+uint8_t Display::keycodeOf(uint32_t keysym, bool& shifted)
+{
+    shifted = false;
+    if (!symbols)
+        return 0;
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+    if (!codes)
+        return 0;
+    const uint8_t code = codes[0];
+    std::free(codes);
+    // Shift is needed when the symbol is only in the shifted column.
+    shifted = code && xcb_key_symbols_get_keysym(symbols, code, 0) != keysym &&
+              xcb_key_symbols_get_keysym(symbols, code, 1) == keysym;
+    return code;
+}
+
+void Display::keyDown(uint32_t keysym)
+{
+    bool shifted = false;
+    const uint8_t code = keycodeOf(keysym, shifted);
+    if (!code)
+        return;
+    xcb_test_fake_input(connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void Display::keyUp(uint32_t keysym)
+{
+    bool shifted = false;
+    const uint8_t code = keycodeOf(keysym, shifted);
+    if (!code)
+        return;
+    xcb_test_fake_input(connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0,
+                        0);
+    sync();
+}
+
+void Display::tap(uint32_t keysym)
+{
+    bool shifted = false;
+    if (!keycodeOf(keysym, shifted))
+        return;
+    const uint32_t shiftKey = 0xffe1;   // Shift_L
+    if (shifted)
+        keyDown(shiftKey);
+    keyDown(keysym);
+    keyUp(keysym);
+    if (shifted)
+        keyUp(shiftKey);
+}
+
+void Display::type(const std::string& text)
+{
+    for (char c : text)
+        tap(static_cast<unsigned char>(c));   // ASCII keysyms are the characters
+}
+
+// -- Running a script ----------------------------------------------------------
+
+bool runAsUser(const std::function<void()>& user, const std::function<void()>& ui,
+               uint32_t limitMs)
+{
+    std::atomic<bool> finished{false};
+    std::thread script([&] {
+        user();
+        finished = true;
+    });
+    const bool done = idleUntil([&] { return finished.load(); }, ui, limitMs);
+    script.join();
+    return done;
+}
+
+bool waitUntil(const std::function<bool()>& done, uint32_t limitMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool idleUntil(const std::function<bool()>& done, const std::function<void()>& ui,
+               uint32_t limitMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        ui();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+}  // namespace x11host
