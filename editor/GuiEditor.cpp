@@ -37,7 +37,8 @@ GuiEditor::GuiEditor(ExtendedEffect* effect)
 {
     // The first pacedIdle runs at once.
     nextIdleTick = tickCount();
-    // The drop target and the shell's link objects need OLE on this thread.
+    // The drop target needs this thread set up for the window system (OLE on
+    // Win32, which the shell's link objects need as well).
     threadReady = platform::enterUiThread();
 }
 
