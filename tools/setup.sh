@@ -33,7 +33,9 @@ case $arch in
                    googletest libbenchmark-dev)
         runtime=(wine64 wine32:i386 libxi6:i386 xdotool imagemagick python3-pil valgrind
                  # Gyre.lv2: headers, lilv, the LV2 tools and the peers it is timed against
-                 lv2-dev lilv-utils liblilv-dev sordi calf-plugins swh-lv2)
+                 lv2-dev lilv-utils liblilv-dev sordi calf-plugins swh-lv2
+                 # the packages and their checks
+                 dpkg-dev lintian debootstrap python3)
         ;;
     *) echo "setup: --main takes 32 or 64" >&2; exit 1 ;;
 esac
