@@ -65,7 +65,9 @@ run ctest --test-dir build/release --output-on-failure
 # Packaging and its checks, the throw-away root included: about 4 minutes on
 # a fresh machine, a minute once build/pkgroot is made.
 run timeout 1800 tests/package/package_tests.sh
-[ $status = 0 ] || echo "!! dist/ holds packages of builds that did not pass every test: not a release"
+if [ $status != 0 ] || [ $skip32 = yes ]; then
+    echo "!! dist/ holds packages of builds that did not pass (or skipped) tests: not a release"
+fi
 [ $skip32 = yes ] && echo "$banner"
 
 exit $status
