@@ -37,7 +37,9 @@ case $arch in
                  # Gyre.so and its X11 editor: xcb with XKB, cairo, fontconfig and
                  # FreeType; XTest, key names and X-Resource for its tests
                  libxcb1-dev libxkbcommon-x11-dev libcairo2-dev libfontconfig-dev
-                 libfreetype-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-res0-dev pkg-config)
+                 libfreetype-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-res0-dev pkg-config
+                 # the packages and their checks
+                 dpkg-dev lintian debootstrap python3)
         ;;
     *) echo "setup: --main takes 32 or 64" >&2; exit 1 ;;
 esac

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The test command: sets up what is missing, builds the three builds (and the
-# race-detector and fuzzing builds of the core) and runs every test, the
-# Windows ones under Wine on a virtual display, the fuzzer for a bounded time.
+# The test command: sets up what is missing, builds the three builds (with
+# the race-detector and fuzzing builds of the core and the release build of
+# the Linux plug-ins) and runs every test, the Windows ones under Wine on a
+# virtual display, the fuzzer for a bounded time; then packages the tested
+# builds into dist/ and checks the packages as users get them.
 #
 # The 32-bit suite is not optional. Where 32-bit programs cannot be made to
 # run at all, the command fails; GYRE_SKIP_32BIT=1 turns that into a loud
@@ -33,7 +35,7 @@ EOF
         ;;
     *) exit 1 ;;
 esac
-"$here/tools/build.sh" x86_64 i686 native tsan fuzz || exit 1
+"$here/tools/build.sh" x86_64 i686 native tsan fuzz release || exit 1
 
 export WINEPREFIX=$here/build/wineprefix
 export WINEDEBUG=-all
@@ -58,6 +60,15 @@ else
     run ctest --test-dir build/i686 --output-on-failure
 fi
 run ctest --test-dir build/fuzz --output-on-failure
+# The bundle that ships is the release build's, not the sanitized one: its
+# own tests (the LV2 ones among them) run on it.
+run ctest --test-dir build/release --output-on-failure
+# Packaging and its checks, the throw-away root included: about 4 minutes on
+# a fresh machine, a minute once build/pkgroot is made.
+run timeout 1800 tests/package/package_tests.sh
+if [ $status != 0 ] || [ $skip32 = yes ]; then
+    echo "!! dist/ holds packages of builds that did not pass (or skipped) tests: not a release"
+fi
 [ $skip32 = yes ] && echo "$banner"
 
 exit $status
