@@ -1,5 +1,6 @@
 #include "toolkit/x11/Connection.h"
 
+#include <cairo/cairo-xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -188,8 +189,20 @@ Connection::~Connection()
         xkb_keymap_unref(keymap);
     if (keyboardContext)
         xkb_context_unref(keyboardContext);
+    if (cairoDevice) {
+        cairo_device_finish(cairoDevice);
+        cairo_device_destroy(cairoDevice);
+    }
     if (xcb_)
         xcb_disconnect(xcb_);
+}
+
+cairo_surface_t* Connection::makeSurface(xcb_drawable_t drawable, int width, int height)
+{
+    cairo_surface_t* surface = cairo_xcb_surface_create(xcb_, drawable, visual_, width, height);
+    if (!cairoDevice && cairo_surface_get_device(surface))
+        cairoDevice = cairo_device_reference(cairo_surface_get_device(surface));
+    return surface;
 }
 
 bool Connection::usable() const { return xcb_ && !xcb_connection_has_error(xcb_); }

@@ -6,6 +6,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cairo/cairo.h>
+
 #include <cstdint>
 #include <deque>
 
@@ -72,6 +74,12 @@ public:
     // The modifier bit Alt sits on (Mod1 on almost every layout).
     uint16_t altMask() const { return altMask_; }
 
+    // A cairo surface on one of this connection's windows. Make every one
+    // here: cairo keeps its state for a connection until told the connection
+    // is going, and a later connection at the same address would find that
+    // state, with the old connection's screens in it.
+    cairo_surface_t* makeSurface(xcb_drawable_t drawable, int width, int height);
+
     // Sends the requests made so far and waits until the server has handled
     // them: after this, a query sees their effect.
     void sync();
@@ -97,4 +105,5 @@ private:
     xkb_keymap* keymap = nullptr;            // owned
     xkb_state* keyState = nullptr;           // owned
     uint16_t altMask_ = XCB_MOD_MASK_1;
+    cairo_device_t* cairoDevice = nullptr;   // one reference; null before the first surface
 };

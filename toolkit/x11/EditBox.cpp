@@ -130,7 +130,7 @@ bool X11EditBox::create(const Rect& area, const char* text)
         id_ = XCB_WINDOW_NONE;
         return false;
     }
-    surface = cairo_xcb_surface_create(x, id_, c->visual(), width, height);
+    surface = c->makeSurface(id_, width, height);
     xcb_map_window(x, id_);
     std::string initial(text);
     line_.setText(initial);

@@ -254,7 +254,7 @@ bool Frame::createNativeWindow(void* parent)
         delete c;
         return false;
     }
-    w->surface.cairo = cairo_xcb_surface_create(x, w->id, c->visual(), w->width, w->height);
+    w->surface.cairo = c->makeSurface(w->id, w->width, w->height);
     w->surface.window = w;
     xcb_map_window(x, w->id);
     window_ = w;

@@ -114,7 +114,7 @@ bool X11PopupMenu::show(Connection* c, const Point& at)
     const xcb_atom_t type = c->atoms().netWmWindowTypePopupMenu;
     xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, c->atoms().netWmWindowType, XCB_ATOM_ATOM, 32,
                         1, &type);
-    surface = cairo_xcb_surface_create(x, id, c->visual(), width, height);
+    surface = c->makeSurface(id, width, height);
     xcb_map_window(x, id);
     paint();
     return true;
