@@ -20,11 +20,13 @@ cd "$here"
 export LC_ALL=C TZ=UTC
 umask 022
 
-# FIXME: the folder where Linux hosts of the DLL's own interface look for
-# shared objects by default, for the native Gyre.so. Not chosen yet: while
-# it is empty, a release build that makes Gyre.so stops this command rather
-# than leave the plug-in out of the package.
-linuxPluginDir=
+# Where the package puts the native Gyre.so, for Linux hosts of the DLL's
+# own interface. The plug-in's own folder rather than one that some host
+# happens to scan: hosts of that interface differ in where they look, and
+# every one of them lets the user add a folder to its plug-in path, which
+# the user page asks for. A release build that makes Gyre.so and finds no
+# folder here stops this command rather than leave the plug-in out.
+linuxPluginDir=/usr/lib/gyre
 
 say() { echo "package: $*"; }
 die() { echo "package: $*" >&2; exit 1; }
@@ -94,7 +96,11 @@ fill() {
         LV2_VERSION="$lv2Version" PROGRAMS="$programs" LINUX_PLUGIN="$linuxPluginText"
 }
 linuxPluginText=
-[ -z "$linuxPlugin" ] || linuxPluginText="  $linuxPluginDir/Gyre.so   the plug-in for hosts of its own interface
+[ -z "$linuxPlugin" ] || linuxPluginText="  $linuxPluginDir/Gyre.so        the same plug-in, with the same editor, for
+                           Linux hosts that load the Windows version's kind
+                           of plug-in natively: add $linuxPluginDir to the
+                           folders such a host searches for plug-ins (its
+                           settings name them), then let it rescan
 "
 
 stage=build/package

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Installs the .deb as a user would, into a fresh copy of a minimal Debian
-# root of this machine's release (debootstrap, with lilv-utils), and checks
-# it there with HOME empty and LV2_PATH unset, so that nothing but
+# root of this machine's release (debootstrap, with lilv-utils and the
+# libraries the package depends on, which apt would bring a user), and
+# checks it there with HOME empty and LV2_PATH unset, so that nothing but
 # /usr/lib/lv2 can answer: lv2ls lists the plug-in, lv2apply renders through
-# it the same samples as through the tested bundle, and dpkg -r leaves the
-# root as it was.
-#   install_in_root.sh DEB WORK_DIR TESTED_BUNDLE COMPARE_PROGRAM
+# it the same samples as through the tested bundle, the native plug-in (when
+# the package has one) is the tested file and finds every library it needs
+# there, and dpkg -r leaves the root as it was.
+#   install_in_root.sh DEB WORK_DIR TESTED_BUNDLE COMPARE_PROGRAM [TESTED_SO INSTALLED_SO]
 # The root is made once and kept in build/pkgroot; each run works on a copy.
 set -uo pipefail
 deb=$(realpath "$1")
 work=$2
 tested=$(realpath "$3")
 compare=$(realpath "$4")
+testedSo=${5:+$(realpath "$5")}
+installedSo=${6:-}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 cache=$here/build/pkgroot
 sudo=""
@@ -38,7 +42,11 @@ mirror() {
 }
 
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-key="$codename minbase lilv-utils"
+# The package's dependencies, each one's first choice without its version:
+# dpkg -i installs nothing else, as apt install would.
+depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/|.*//; s/(.*//; s/ //g' | grep . |
+          sort | paste -sd,)
+key="$codename minbase lilv-utils${depends:+,$depends}"
 if [ "$(cat "$cache/base.key" 2>/dev/null)" != "$key" ]; then
     uri=$(mirror "$codename")
     [ -n "$codename" ] && [ -n "$uri" ] || {
@@ -49,7 +57,7 @@ if [ "$(cat "$cache/base.key" 2>/dev/null)" != "$key" ]; then
     t0=$SECONDS
     $sudo rm -rf "$cache"
     mkdir -p "$cache"
-    if ! $sudo debootstrap --variant=minbase --include=lilv-utils "$codename" "$cache/base" \
+    if ! $sudo debootstrap --variant=minbase --include="lilv-utils${depends:+,$depends}" "$codename" "$cache/base" \
             "$uri" >"$cache/debootstrap.log" 2>&1; then
         tail -20 "$cache/debootstrap.log"
         echo "FAIL: debootstrap (log: $cache/debootstrap.log)"
@@ -113,6 +121,17 @@ if inRoot lv2apply -i /tmp/in.wav -o /tmp/out.wav "${settings[@]}" "$uri" &&
     pass "lv2apply renders through the installed plug-in what the tested bundle gives"
 else
     fail "lv2apply through the installed plug-in"
+fi
+
+if [ -n "$installedSo" ]; then
+    if ! cmp -s "$testedSo" "$root$installedSo"; then
+        fail "$installedSo is not the tested $testedSo"
+    elif inRoot ldd "$installedSo" | grep -q "not found"; then
+        fail "$installedSo misses libraries in the root:"
+        inRoot ldd "$installedSo" | grep "not found"
+    else
+        pass "$installedSo is the tested file and finds every library it needs"
+    fi
 fi
 
 rm -rf "$root/tmp/home" "$root/tmp/in.wav" "$root/tmp/out.wav" "$root/tmp/gyre.deb"

@@ -10,6 +10,7 @@
 #     debootstrap (kept in build/pkgroot, so later runs take seconds), where,
 #     with HOME empty and LV2_PATH unset, lv2ls finds Gyre in /usr/lib/lv2,
 #     lv2apply renders through it the very samples the tested bundle gives,
+#     the native Gyre.so is the tested file and finds its libraries there,
 #     and dpkg -r leaves no file of it behind.
 #   tests/package/package_tests.sh
 # Needs root (debootstrap, chroot) and, on its first run, Debian's archive.
@@ -104,8 +105,11 @@ done
 [ $status = "$before" ] && pass "the zip holds the tested DLLs, importing system DLLs only"
 
 step "installing into a throw-away Debian root"
+linuxPlugin=$(shipped release linux_plugin)
+linuxPluginDir=$(sed -n 's/^linuxPluginDir=//p' tools/package.sh)
 tests/package/install_in_root.sh "$deb" "$work/root-test" "$(shipped release lv2_bundle)" \
-    build/release/bin/lv2-compare-wav || fail "installing the .deb"
+    build/release/bin/lv2-compare-wav ${linuxPlugin:+"$linuxPlugin" "$linuxPluginDir/Gyre.so"} ||
+    fail "installing the .deb"
 
 step "done"
 exit $status
