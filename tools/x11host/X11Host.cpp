@@ -289,6 +289,16 @@ void Display::sync()
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+xcb_atom_t Display::atom(const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
 void Display::moveTo(int32_t screenX, int32_t screenY)
 {
     xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, rootWindow,
@@ -378,6 +388,82 @@ void Display::type(const std::string& text)
 {
     for (char c : text)
         tap(static_cast<unsigned char>(c));   // ASCII keysyms are the characters
+}
+
+// -- Drag and drop -------------------------------------------------------------
+
+DropOutcome dragAndDrop(Display& display, xcb_window_t target, xcb_window_t source,
+                        const std::vector<std::string>& types, const std::string& data,
+                        const std::function<void()>& ui)
+{
+    xcb_connection_t* c = display.xcb();
+    const xcb_atom_t status = display.atom("XdndStatus");
+    const xcb_atom_t finished = display.atom("XdndFinished");
+    xcb_set_selection_owner(c, source, display.atom("XdndSelection"), XCB_CURRENT_TIME);
+    std::vector<xcb_atom_t> atoms;
+    for (const std::string& t : types)
+        atoms.push_back(display.atom(t.c_str()));
+    auto send = [&](const char* message, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
+        xcb_client_message_event_t e;
+        std::memset(&e, 0, sizeof e);
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = target;
+        e.type = display.atom(message);
+        e.data.data32[0] = source;
+        e.data.data32[1] = d1;
+        e.data.data32[2] = d2;
+        e.data.data32[3] = d3;
+        e.data.data32[4] = d4;
+        xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+    };
+    send("XdndEnter", 5u << 24, atoms.size() > 0 ? atoms[0] : 0, atoms.size() > 1 ? atoms[1] : 0,
+         atoms.size() > 2 ? atoms[2] : 0);
+    send("XdndPosition", 0, (10u << 16) | 10u, XCB_CURRENT_TIME, display.atom("XdndActionCopy"));
+    DropOutcome outcome;
+    bool dropped = false;
+    idleUntil(
+        [&] { return outcome.finished; },
+        [&] {
+            ui();
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                const uint8_t type = e->response_type & 0x7f;
+                if (type == XCB_CLIENT_MESSAGE) {
+                    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                    if (m->type == status) {
+                        outcome.statusSeen = true;
+                        outcome.accepted = m->data.data32[1] & 1;
+                        outcome.action = m->data.data32[4];
+                    } else if (m->type == finished) {
+                        outcome.finished = true;
+                        outcome.taken = m->data.data32[1] & 1;
+                    }
+                } else if (type == XCB_SELECTION_REQUEST) {
+                    auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, r->property,
+                                        r->target, 8, static_cast<uint32_t>(data.size()),
+                                        data.data());
+                    xcb_selection_notify_event_t n;
+                    std::memset(&n, 0, sizeof n);
+                    n.response_type = XCB_SELECTION_NOTIFY;
+                    n.requestor = r->requestor;
+                    n.selection = r->selection;
+                    n.target = r->target;
+                    n.property = r->property;
+                    n.time = r->time;
+                    xcb_send_event(c, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT,
+                                   reinterpret_cast<const char*>(&n));
+                    xcb_flush(c);
+                }
+                std::free(e);
+            }
+            if (outcome.statusSeen && !dropped) {
+                dropped = true;
+                send("XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
+            }
+        });
+    return outcome;
 }
 
 // -- Running a script ----------------------------------------------------------

@@ -112,6 +112,8 @@ public:
     std::vector<xcb_window_t> topLevels();
     // Every request sent so far has been handled by the server.
     void sync();
+    // The atom of a name, made if need be.
+    xcb_atom_t atom(const char* name);
 
     // -- Real input (XTest) -----------------------------------------------
     void moveTo(int32_t screenX, int32_t screenY);
@@ -134,6 +136,24 @@ private:
     _XCBKeySymbols* symbols = nullptr;   // owned
     std::vector<xcb_window_t> made;
 };
+
+// What an XDND target answered a source.
+struct DropOutcome {
+    bool statusSeen = false;   // it answered the position
+    bool accepted = false;     // saying it would take the drop
+    xcb_atom_t action = XCB_ATOM_NONE;   // with this action
+    bool finished = false;     // it reported the end of the drop
+    bool taken = false;        // saying it took the data
+};
+
+// Plays an XDND source on `display`'s connection, from its window `source`
+// onto `target`: enter with `types`, one position, the drop once the target
+// has answered, and `data` when the target asks for it. `ui` lets the
+// target's side handle its events meanwhile (an editor's idle). The target
+// reads the pointer for the drop's position and keys: put it there first.
+DropOutcome dragAndDrop(Display& display, xcb_window_t target, xcb_window_t source,
+                        const std::vector<std::string>& types, const std::string& data,
+                        const std::function<void()>& ui);
 
 // Runs `ui` on the calling thread (the host's UI thread: idle the editor
 // there) until `user` has finished on a thread of its own; answers false
