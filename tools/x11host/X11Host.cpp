@@ -200,6 +200,9 @@ xcb_window_t Display::makeWindow(int32_t x, int32_t y, int32_t width, int32_t he
 
 void Display::destroyWindow(xcb_window_t window)
 {
+    // A fixture whose set-up found no display still tears down.
+    if (!connection)
+        return;
     xcb_destroy_window(connection, window);
     for (auto it = made.begin(); it != made.end(); ++it) {
         if (*it == window) {
