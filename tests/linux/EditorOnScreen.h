@@ -58,6 +58,15 @@ struct Area {
     int32_t left, top, right, bottom;
 };
 
+// One step of a drag: a key going down or up, if any, then a move.
+struct Move {
+    Spot to;
+    uint32_t keyDown = 0;
+    uint32_t keyUp = 0;
+    Move(int32_t x, int32_t y) : to{x, y} {}
+    Move(Spot to, uint32_t keyDown = 0, uint32_t keyUp = 0) : to(to), keyDown(keyDown), keyUp(keyUp) {}
+};
+
 // Where the layout puts what the tests use.
 constexpr Spot kPitchKnob{35, 176};
 constexpr Spot kDepthKnob{85, 176};
@@ -185,17 +194,16 @@ protected:
     }
 
     // A left drag from `from` through `path`, with `held` keys down from
-    // before the press until after the release; every position is seen by
-    // the control's loop before the next one.
-    void drag(Spot from, const std::vector<Spot>& path, const std::vector<uint32_t>& held = {})
+    // before the press until after the release; every key change and every
+    // position is seen by the control's loop before the next one.
+    void drag(Spot from, const std::vector<Move>& path, const std::vector<uint32_t>& held = {})
     {
         int32_t sx = 0, sy = 0;
         at(from, sx, sy);
-        std::vector<Spot> screen;
-        for (Spot p : path) {
-            int32_t px = 0, py = 0;
-            at(p, px, py);
-            screen.push_back(Spot{px, py});
+        std::vector<Move> screen;
+        for (Move m : path) {
+            at(m.to, m.to.x, m.to.y);
+            screen.push_back(m);
         }
         asUser([&](x11host::Display& user) {
             for (uint32_t k : held)
@@ -203,8 +211,15 @@ protected:
             user.moveTo(sx, sy);
             user.buttonDown(1);
             waitPasses();
-            for (Spot p : screen) {
-                user.moveTo(p.x, p.y);
+            for (const Move& m : screen) {
+                if (m.keyDown || m.keyUp) {
+                    if (m.keyDown)
+                        user.keyDown(m.keyDown);
+                    if (m.keyUp)
+                        user.keyUp(m.keyUp);
+                    waitPasses();
+                }
+                user.moveTo(m.to.x, m.to.y);
                 waitPasses();
             }
             user.buttonUp(1);

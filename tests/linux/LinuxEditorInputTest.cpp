@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -50,7 +51,7 @@ struct KnobCase {
     int mode;                     // the host's knob mode
     std::vector<uint32_t> held;   // keys down through the whole drag
     Spot press;                   // on the Depth knob, (69, 160) to (101, 192)
-    std::vector<Spot> path;
+    std::vector<Move> path;
     float expected;
 };
 
@@ -93,6 +94,53 @@ TEST_F(LinuxEditorInput, KnobDragsFollowTheModeAndTheKeys)
     }
 }
 
+TEST_F(LinuxEditorInput, ShiftInMidDragMakesNoJump)
+{
+    // The knob scales from where it is when shift goes down (the first move
+    // with shift still counts coarse, as the knob notices keys only when the
+    // pointer moves) and the same when it comes up; the slider holds its
+    // value when shift goes down and goes back under the pointer when shift
+    // comes up; the pad scales its whole movement, so it jumps both times.
+    struct Case {
+        const char* name;
+        int32_t index;
+        Spot press;
+        std::vector<Move> path;
+        std::vector<float> sent;   // every value the host is sent, in order
+    };
+    const Case cases[] = {
+        {"knob", kDepth, kDepthKnob,
+         {{95, 176}, {105, 176}, {{106, 176}, kShift}, {136, 176}, {{137, 176}, 0, kShift},
+          {157, 176}},
+         {0.25f, 0.3f, 0.305f, 0.405f, 0.405f + 1.0f / 300.0f, 0.505f + 1.0f / 300.0f}},
+        {"slider", kOutputLevel, {kOutputSlider.x, 117},
+         {{{kOutputSlider.x, 117}, kShift}, {kOutputSlider.x, 147},
+          {{kOutputSlider.x, 147}, 0, kShift}},
+         {0.5f, 0.475f, 0.25f}},
+        {"pad", kPitch, {100, 72}, {{137, 72}, {{137, 72}, kShift}, {{137, 72}, 0, kShift}},
+         {0.4f, 0.2f + 0.2f / 3.0f, 0.4f}},
+    };
+    plugin.dispatch(opSetKnobMode, 0, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plugin.setParameter(kPitch, 0.2f);
+        plugin.setParameter(kDepth, 0.2f);
+        plugin.setParameter(kOutputLevel, 0.3f);
+        settle(50);
+        plugin.clearRequests();
+        drag(c.press, c.path);
+        // The slider tells the host its value on every pass until the
+        // control has been repainted, which the paced idle does at most every
+        // 46 ms: the same value comes several times in a row.
+        std::vector<float> sent = automated(c.index);
+        sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
+        ASSERT_EQ(c.sent.size(), sent.size());
+        for (size_t i = 0; i < sent.size(); ++i)
+            EXPECT_NEAR(c.sent[i], sent[i], 1e-5f) << i;
+        expectOneEdit(c.index);
+    }
+}
+
 struct SliderCase {
     const char* name;
     std::vector<uint32_t> held;
@@ -118,9 +166,9 @@ TEST_F(LinuxEditorInput, SliderDragsJumpUnderThePointerAndShiftIsATenth)
         plugin.setParameter(kOutputLevel, 0.3f);
         settle(50);
         plugin.clearRequests();
-        std::vector<Spot> path;
+        std::vector<Move> path;
         for (int32_t y : c.pathY)
-            path.push_back(Spot{kOutputSlider.x, y});
+            path.push_back(Move(kOutputSlider.x, y));
         drag(Spot{kOutputSlider.x, c.pressY}, path, c.held);
         EXPECT_NEAR(c.expected, plugin.parameter(kOutputLevel), 1e-5f);
         expectOneEdit(kOutputLevel);
