@@ -36,6 +36,17 @@ protected:
             }
         }
     }
+    // The editor's own window in the host's, where drops land.
+    xcb_window_t editorWindow()
+    {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(display.xcb(), xcb_query_tree(display.xcb(), host), nullptr);
+        const xcb_window_t editor = tree && xcb_query_tree_children_length(tree) == 1
+                                        ? xcb_query_tree_children(tree)[0]
+                                        : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(tree);
+        return editor;
+    }
     void expectNoEdit()
     {
         for (const x11host::Request& r : plugin.requests())
@@ -610,6 +621,55 @@ TEST_F(LinuxEditorInput, ProgramSwitchShowsTheProgramsValues)
     EXPECT_TRUE(showsSoon(kWholeEditor, shownFirst)) << "program 0 is not shown again";
 }
 
+TEST_F(LinuxEditorInput, HostWheelStepsTheControlUnderThePointer)
+{
+    // The wheel a host passes on through its vendor request, as hosts on
+    // Windows do: the control under the pointer takes it, none elsewhere.
+    struct Case { const char* name; Spot pointer; float distance; intptr_t answer; float pitch; };
+    const Case cases[] = {
+        {"over the Pitch knob", kPitchKnob, 1.0f, 1, 0.6f},
+        {"down, over the Pitch knob", kPitchKnob, -2.0f, 1, 0.3f},
+        {"over the backdrop", kBackdrop, 1.0f, 0, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plugin.setParameter(kPitch, 0.5f);
+        settle(50);
+        int32_t sx = 0, sy = 0;
+        at(c.pointer, sx, sy);
+        display.moveTo(sx, sy);
+        EXPECT_EQ(c.answer, plugin.dispatch(opVendorSpecific, fourCharCode("qzMW"),
+                                            fourCharCode("Whee"), nullptr, c.distance));
+        EXPECT_NEAR(c.pitch, plugin.parameter(kPitch), 1e-5f);
+    }
+}
+
+TEST_F(LinuxEditorInput, CreditsCoverTheEditorUntilTheNextClick)
+{
+    // A click on the title shows the credits over the whole editor; while
+    // they show, a click anywhere only hides them again and a drop is
+    // refused.
+    const std::vector<uint32_t> editor = pixels(kWholeEditor);
+    click(Spot{234, 17});
+    const std::vector<uint32_t> credits = pixels(kWholeEditor);
+    size_t changed = 0;
+    for (size_t i = 0; i < editor.size() && i < credits.size(); ++i)
+        changed += editor[i] != credits[i];
+    EXPECT_GT(changed, editor.size() / 2) << "the credits do not cover the editor";
+
+    const xcb_window_t source = display.makeWindow(0, 0, 1, 1);
+    const x11host::DropOutcome outcome =
+        x11host::dragAndDrop(display, editorWindow(), source, {"UTF8_STRING"}, "x", idle());
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_FALSE(outcome.taken);
+    display.destroyWindow(source);
+
+    plugin.clearRequests();
+    click(kDepthKnob);
+    EXPECT_TRUE(plugin.requests().empty()) << "the knob under the credits took the click";
+    EXPECT_TRUE(showsSoon(kWholeEditor, editor)) << "the credits did not go away";
+}
+
 // -- Drag and drop -------------------------------------------------------------------
 
 TEST_F(LinuxEditorInput, DropsAreOfferedButNoControlTakesThem)
@@ -618,11 +678,8 @@ TEST_F(LinuxEditorInput, DropsAreOfferedButNoControlTakesThem)
     // or a copy with control held), offers them to its controls at the
     // drop, and none of them takes one; nothing changes. While a field is
     // being edited the frame refuses the drop, and the edit goes on.
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(display.xcb(), xcb_query_tree(display.xcb(), host), nullptr);
-    ASSERT_TRUE(tree && xcb_query_tree_children_length(tree) == 1);
-    const xcb_window_t editor = xcb_query_tree_children(tree)[0];
-    std::free(tree);
+    const xcb_window_t editor = editorWindow();
+    ASSERT_NE(xcb_window_t(XCB_WINDOW_NONE), editor);
     const xcb_window_t source = display.makeWindow(0, 0, 1, 1);
     int32_t sx = 0, sy = 0;
     at(kDepthKnob, sx, sy);
