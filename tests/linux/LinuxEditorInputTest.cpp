@@ -348,10 +348,11 @@ TEST_F(LinuxEditorInput, TypingMovesTheCaretAndSelectsAsTheSystemsBoxDoes)
 TEST_F(LinuxEditorInput, ThePointerPlacesTheCaretAndDragsASelection)
 {
     // The box lies over the Depth field, (64, 141) to (103, 153), showing 5%.
-    struct Case { const char* name; std::vector<Spot> path; float expected; };
+    struct Case { const char* name; int clicks; std::vector<Spot> path; float expected; };
     const Case cases[] = {
-        {"a click before the text puts the caret first", {}, 0.35f},
-        {"a drag across it selects it all", {{101, 147}}, 0.03f},
+        {"a click before the text puts the caret first", 1, {}, 0.35f},
+        {"a drag across it selects it all", 1, {{101, 147}}, 0.03f},
+        {"a double click selects the word", 2, {}, 0.03f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,6 +369,8 @@ TEST_F(LinuxEditorInput, ThePointerPlacesTheCaretAndDragsASelection)
         }
         asUser([&](x11host::Display& user) {
             user.moveTo(sx, sy);
+            for (int i = 1; i < c.clicks; ++i)
+                user.click();
             user.buttonDown(1);
             for (Spot p : path)
                 user.moveTo(p.x, p.y);

@@ -188,6 +188,27 @@ TEST(EditLineKeys, FollowTheSystemsOneLineEditBox)
     }
 }
 
+TEST(EditLineKeys, DoubleClickSelectsTheWordAndTheSpacesAfterIt)
+{
+    struct Case { const char* text; size_t at; size_t from, to; };
+    const Case cases[] = {
+        {"1/4 T", 0, 0, 4}, {"1/4 T", 2, 0, 4},
+        {"1/4 T", 3, 0, 4},   // just after the word's end: still the word
+        {"1/4 T", 4, 4, 5}, {"1/4 T", 5, 4, 5}, {"1/4 T", 99, 4, 5},
+        {"a  b", 2, 1, 3},    // between two spaces: the spaces
+        {"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.at));
+        EditLine line;
+        line.setText(c.text);
+        line.selectWordAt(c.at);
+        EXPECT_EQ(c.from, line.selectionStart());
+        EXPECT_EQ(c.to, line.selectionEnd());
+        EXPECT_EQ(c.to, line.caret());
+    }
+}
+
 TEST(EditLineKeys, StopsTypingAtItsLimit)
 {
     EditLine line;

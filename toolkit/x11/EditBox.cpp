@@ -6,6 +6,7 @@
 #include "toolkit/EditBox.h"
 
 #include "toolkit/Frame.h"
+#include "toolkit/Platform.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/GdiFont.h"
 #include "toolkit/x11/Native.h"
@@ -335,7 +336,17 @@ void X11EditBox::onPress(const xcb_button_press_event_t* event)
 {
     if (event->detail != 1)
         return;
-    line_.placeCaret(positionAt(event->event_x), (event->state & XCB_MOD_MASK_SHIFT) != 0);
+    // A second click soon after the first and close to it selects a word,
+    // as in the system's box; a third starts a new pair.
+    const bool second = pressedOnce && event->time - pressTime < platform::doubleClickTime() &&
+                        std::abs(event->event_x - pressX) <= 2;
+    pressedOnce = !second;
+    pressTime = event->time;
+    pressX = event->event_x;
+    if (second)
+        line_.selectWordAt(positionAt(event->event_x));
+    else
+        line_.placeCaret(positionAt(event->event_x), (event->state & XCB_MOD_MASK_SHIFT) != 0);
     keepCaretVisible();
     paint();
 }

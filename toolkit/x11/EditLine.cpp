@@ -19,6 +19,37 @@ void EditLine::placeCaret(size_t position, bool extend)
         anchor_ = caret_;
 }
 
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+void EditLine::selectWordAt(size_t position)
+{
+    const size_t length = text_.size();
+    size_t at = position < length ? position : length;
+    // A click just after a word's last character is on that word.
+    if (at > 0 && (at == length || isSpace(text_[at])) && !isSpace(text_[at - 1]))
+        --at;
+    size_t start = at, end = at;
+    if (at < length && isSpace(text_[at])) {
+        while (start > 0 && isSpace(text_[start - 1]))
+            --start;
+        while (end < length && isSpace(text_[end]))
+            ++end;
+    } else {
+        while (start > 0 && !isSpace(text_[start - 1]))
+            --start;
+        while (end < length && !isSpace(text_[end]))
+            ++end;
+        while (end < length && isSpace(text_[end]))
+            ++end;
+    }
+    anchor_ = start;
+    caret_ = end;
+}
+
 void EditLine::removeSelection()
 {
     const size_t from = selectionStart();

@@ -28,6 +28,10 @@ public:
     // stretches from its anchor to there.
     void placeCaret(size_t position, bool extend);
 
+    // A double click at `position` (clamped): the word there with the spaces
+    // after it, or the run of spaces there.
+    void selectWordAt(size_t position);
+
     // A typed character (Latin-1, 0x20 and above) replaces the selection.
     Outcome type(char character);
     Outcome press(EditKey key, bool shift);

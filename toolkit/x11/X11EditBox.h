@@ -57,5 +57,8 @@ private:
     EditLine line_;
     xcb_window_t previousFocus = XCB_WINDOW_NONE;
     bool tookFocus = false;       // we moved the keyboard focus and owe it back
+    bool pressedOnce = false;     // a first click that a second may make double
+    xcb_timestamp_t pressTime = 0;
+    int32_t pressX = 0;
     bool focused = false;         // the server says the box has the focus
 };
