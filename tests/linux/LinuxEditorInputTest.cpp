@@ -257,6 +257,7 @@ TEST_F(LinuxEditorInput, ButtonClicksSwitchTheirParameters)
          1.0f},
         {"Sync", kSync, 0.0f, kSyncButton, 1, 1, 1.0f},
         {"a right click does nothing", kSync, 0.0f, kSyncButton, 3, 0, 0.0f},
+        {"nor on a knob", kDepth, 0.2f, kDepthKnob, 3, 0, 0.2f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,6 +454,45 @@ TEST_F(LinuxEditorInput, AnEditEndsWhenTheKeyboardGoesElsewhere)
     EXPECT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kPitch) > 0; }, idle()));
     EXPECT_FLOAT_EQ(1000.0f * 0.00020004001f, plugin.parameter(kPitch));
     EXPECT_EQ(host, display.focus()) << "the focus the host took was moved again";
+}
+
+TEST_F(LinuxEditorInput, ClosingMidEditKeepsWhatWasTyped)
+{
+    // The frame ends a running edit before it lets its controls go, as when
+    // the box loses the keyboard: what was typed is sent, once, and the
+    // keyboard goes back to where it was. The same when the host destroys
+    // its window first, which takes the box's window with it.
+    struct Case { const char* name; bool destroyFirst; };
+    const Case cases[] = {{"the host closes the editor", false},
+                          {"the host destroys its window, then closes", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {   // open again after the last case closed it
+            if (!host)
+                host = display.makeWindow(40, 40, width, height);
+            ASSERT_EQ(1, plugin.openEditor(host));
+            settle();
+        }
+        plugin.setParameter(kDepth, 0.05f);
+        settle(50);
+        plugin.clearRequests();
+        xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
+        display.sync();
+        startEdit(kDepthField.x, kDepthField.y, host);
+        asUser([](x11host::Display& user) { user.type("40"); });
+        settle(50);
+        if (c.destroyFirst) {
+            display.destroyWindow(host);
+            settle(50);
+        }
+        plugin.closeEditor();
+        EXPECT_FLOAT_EQ(0.4f, plugin.parameter(kDepth));
+        EXPECT_EQ(1, countFor(reqAutomate, kDepth));
+        if (!c.destroyFirst)
+            EXPECT_EQ(host, display.focus()) << "the keyboard did not come back";
+        else
+            host = 0;
+    }
 }
 
 TEST_F(LinuxEditorInput, HostKeysDuringAnEditAreLeftToTheHost)
