@@ -36,6 +36,27 @@ protected:
             }
         }
     }
+    // The host sets `index` to `value` and the editor shows it; the requests
+    // so far are forgotten.
+    void startFrom(int32_t index, float value)
+    {
+        plugin.setParameter(index, value);
+        settle(50);
+        plugin.clearRequests();
+    }
+    // An edit of the Depth field, which shows 5%, all of it selected.
+    void editDepth()
+    {
+        startFrom(kDepth, 0.05f);
+        startEdit(kDepthField);
+    }
+    // Idles until `index` has been sent, then checks what it is.
+    void expectSent(int32_t index, float value)
+    {
+        EXPECT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, index) > 0; }, idle()));
+        EXPECT_FLOAT_EQ(value, plugin.parameter(index));
+    }
+
     // The editor's own window in the host's, where drops land.
     xcb_window_t editorWindow()
     {
@@ -89,9 +110,7 @@ TEST_F(LinuxEditorInput, KnobDragsFollowTheModeAndTheKeys)
     for (const KnobCase& c : cases) {
         SCOPED_TRACE(c.name);
         plugin.dispatch(opSetKnobMode, 0, c.mode);
-        plugin.setParameter(kDepth, 0.2f);
-        settle(50);
-        plugin.clearRequests();
+        startFrom(kDepth, 0.2f);
         drag(c.press, c.path, c.held);
         EXPECT_NEAR(c.expected, plugin.parameter(kDepth), 2e-3f);
         expectOneEdit(kDepth);
@@ -136,9 +155,7 @@ TEST_F(LinuxEditorInput, ShiftInMidDragMakesNoJump)
         SCOPED_TRACE(c.name);
         plugin.setParameter(kPitch, 0.2f);
         plugin.setParameter(kDepth, 0.2f);
-        plugin.setParameter(kOutputLevel, 0.3f);
-        settle(50);
-        plugin.clearRequests();
+        startFrom(kOutputLevel, 0.3f);
         drag(c.press, c.path);
         // The slider tells the host its value on every pass until the
         // control has been repainted, which the paced idle does at most every
@@ -174,9 +191,7 @@ TEST_F(LinuxEditorInput, SliderDragsJumpUnderThePointerAndShiftIsATenth)
     };
     for (const SliderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        plugin.setParameter(kOutputLevel, 0.3f);
-        settle(50);
-        plugin.clearRequests();
+        startFrom(kOutputLevel, 0.3f);
         std::vector<Move> path;
         for (int32_t y : c.pathY)
             path.push_back(Move(kOutputSlider.x, y));
@@ -196,9 +211,7 @@ TEST_F(LinuxEditorInput, ControlClickSetsTheDefaultWithoutAnEdit)
     plugin.dispatch(opSetKnobMode, 0, 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plugin.setParameter(c.index, c.start);
-        settle(50);
-        plugin.clearRequests();
+        startFrom(c.index, c.start);
         click(c.spot, {kControl});
         EXPECT_FLOAT_EQ(c.expected, plugin.parameter(c.index));
         EXPECT_EQ(1, countFor(reqAutomate, c.index));
@@ -219,9 +232,7 @@ TEST_F(LinuxEditorInput, WheelStepsTheControlUnderThePointerWithoutAnEdit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plugin.setParameter(c.index, c.start);
-        settle(50);
-        plugin.clearRequests();
+        startFrom(c.index, c.start);
         int32_t sx = 0, sy = 0;
         at(c.spot, sx, sy);
         asUser([&](x11host::Display& user) {
@@ -261,9 +272,7 @@ TEST_F(LinuxEditorInput, ButtonClicksSwitchTheirParameters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plugin.setParameter(c.index, c.start);
-        settle(50);
-        plugin.clearRequests();
+        startFrom(c.index, c.start);
         click(c.spot, {}, c.button);
         EXPECT_EQ(c.expected, plugin.parameter(c.index));
         EXPECT_EQ(c.sent, countFor(reqAutomate, c.index));
@@ -331,16 +340,12 @@ TEST_F(LinuxEditorInput, TypingMovesTheCaretAndSelectsAsTheSystemsBoxDoes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plugin.setParameter(kDepth, 0.05f);
-        settle(50);
-        plugin.clearRequests();
-        startEdit(kDepthField);
+        editDepth();
         asUser([&](x11host::Display& user) {
             press(user, c.keys);
             user.tap(kReturn);
         });
-        EXPECT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kDepth) > 0; }, idle()));
-        EXPECT_FLOAT_EQ(c.expected, plugin.parameter(kDepth));
+        expectSent(kDepth, c.expected);
         EXPECT_EQ(1, countFor(reqAutomate, kDepth));
         expectNoEdit();
     }
@@ -357,10 +362,7 @@ TEST_F(LinuxEditorInput, ThePointerPlacesTheCaretAndDragsASelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plugin.setParameter(kDepth, 0.05f);
-        settle(50);
-        plugin.clearRequests();
-        startEdit(kDepthField);
+        editDepth();
         int32_t sx = 0, sy = 0;
         at(65, 147, sx, sy);
         std::vector<Spot> path;
@@ -379,8 +381,7 @@ TEST_F(LinuxEditorInput, ThePointerPlacesTheCaretAndDragsASelection)
             user.type("3");
             user.tap(kReturn);
         });
-        EXPECT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kDepth) > 0; }, idle()));
-        EXPECT_FLOAT_EQ(c.expected, plugin.parameter(kDepth));
+        expectSent(kDepth, c.expected);
     }
 }
 
@@ -426,9 +427,7 @@ TEST_F(LinuxEditorInput, AnEditEndsWhenTheKeyboardGoesElsewhere)
     // that one; the host taking the keyboard back ends it too, as the
     // system's box ends its edit when it loses the focus.
     plugin.setParameter(kDepth, 0.05f);
-    plugin.setParameter(kPitch, 0.5f);
-    settle(50);
-    plugin.clearRequests();
+    startFrom(kPitch, 0.5f);
     xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
     display.sync();
     startEdit(kDepthField.x, kDepthField.y, host);
@@ -441,8 +440,7 @@ TEST_F(LinuxEditorInput, AnEditEndsWhenTheKeyboardGoesElsewhere)
         const xcb_window_t now = user.focus();
         return now != depthBox && now != host;
     });
-    EXPECT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kDepth) > 0; }, idle()));
-    EXPECT_FLOAT_EQ(0.4f, plugin.parameter(kDepth)) << "the first edit was not ended";
+    expectSent(kDepth, 0.4f);
     const xcb_window_t pitchBox = display.focus();
     EXPECT_NE(depthBox, pitchBox);
     EXPECT_NE(host, pitchBox) << "the second field did not take the keyboard";
@@ -451,8 +449,7 @@ TEST_F(LinuxEditorInput, AnEditEndsWhenTheKeyboardGoesElsewhere)
     settle(50);
     xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
     display.sync();
-    EXPECT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kPitch) > 0; }, idle()));
-    EXPECT_FLOAT_EQ(1000.0f * 0.00020004001f, plugin.parameter(kPitch));
+    expectSent(kPitch, 1000.0f * 0.00020004001f);
     EXPECT_EQ(host, display.focus()) << "the focus the host took was moved again";
 }
 
@@ -473,9 +470,7 @@ TEST_F(LinuxEditorInput, ClosingMidEditKeepsWhatWasTyped)
             ASSERT_EQ(1, plugin.openEditor(host));
             settle();
         }
-        plugin.setParameter(kDepth, 0.05f);
-        settle(50);
-        plugin.clearRequests();
+        startFrom(kDepth, 0.05f);
         xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
         display.sync();
         startEdit(kDepthField.x, kDepthField.y, host);
@@ -501,10 +496,7 @@ TEST_F(LinuxEditorInput, HostKeysDuringAnEditAreLeftToTheHost)
     // box has it on Windows: the keys it types come to it from the server.
     // The same keys passed on by a host through the key requests are not
     // the editor's to take; taking them would type each twice.
-    plugin.setParameter(kDepth, 0.05f);
-    settle(50);
-    plugin.clearRequests();
-    startEdit(kDepthField);
+    editDepth();
     asUser([](x11host::Display& user) { user.type("2"); });
     settle(50);
     EXPECT_EQ(-1, plugin.dispatch(opKeyDown, '9', 0, nullptr, 0.0f));
@@ -516,8 +508,7 @@ TEST_F(LinuxEditorInput, HostKeysDuringAnEditAreLeftToTheHost)
         user.type("5");
         user.tap(kReturn);
     });
-    EXPECT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kDepth) > 0; }, idle()));
-    EXPECT_FLOAT_EQ(0.25f, plugin.parameter(kDepth));
+    expectSent(kDepth, 0.25f);
 }
 
 // -- The note menu ---------------------------------------------------------------
@@ -601,9 +592,7 @@ TEST_F(LinuxEditorInput, PadDragsMovePitchAndDepthUnlessHeld)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         plugin.setParameter(kPitch, 0.2f);
-        plugin.setParameter(kDepth, 0.2f);
-        settle(50);
-        plugin.clearRequests();
+        startFrom(kDepth, 0.2f);
         drag(Spot{100, 72}, {{118, 52}, {137, 33}}, c.held);
         EXPECT_NEAR(c.pitch, plugin.parameter(kPitch), 1e-5f);
         EXPECT_NEAR(c.depth, plugin.parameter(kDepth), 1e-5f);
@@ -759,10 +748,7 @@ TEST_F(LinuxEditorInput, DropsAreOfferedButNoControlTakesThem)
         EXPECT_EQ(shown, pixels(kWholeEditor));
     }
 
-    plugin.setParameter(kDepth, 0.05f);
-    settle(50);
-    plugin.clearRequests();
-    startEdit(kDepthField);
+    editDepth();
     const x11host::DropOutcome outcome =
         x11host::dragAndDrop(display, editor, source, {"UTF8_STRING"}, "0.5", idle());
     EXPECT_TRUE(outcome.accepted) << "the feedback is the same everywhere, as on Windows";
@@ -772,8 +758,7 @@ TEST_F(LinuxEditorInput, DropsAreOfferedButNoControlTakesThem)
         user.type("3");
         user.tap(kReturn);
     });
-    EXPECT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kDepth) > 0; }, idle()));
-    EXPECT_FLOAT_EQ(0.03f, plugin.parameter(kDepth));
+    expectSent(kDepth, 0.03f);
     display.destroyWindow(source);
 }
 
