@@ -324,9 +324,10 @@ TEST_F(LinuxEditorInput, TypingMovesTheCaretAndSelectsAsTheSystemsBoxDoes)
 {
     // The Depth field shows 5%, all of it selected when the edit starts and
     // the caret at its end; Return ends the edit.
-    struct Case { const char* name; std::vector<Key> keys; float expected; };
+    struct Case { const char* name; std::vector<Key> keys; float expected; int sent = 1; };
     const Case cases[] = {
         {"typing replaces the selection", {{'3'}}, 0.03f},
+        {"the same text again sends nothing", {{'5'}, {'%'}}, 0.05f, 0},
         {"Home puts the caret first", {{kHome}, {'2'}}, 0.25f},
         {"Left moves from the caret and drops the selection", {{kLeft}, {'0'}}, 0.5f},
         {"Backspace takes the character before the caret", {{kLeft}, {kBackSpace}, {'7'}}, 0.07f},
@@ -341,12 +342,17 @@ TEST_F(LinuxEditorInput, TypingMovesTheCaretAndSelectsAsTheSystemsBoxDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         editDepth();
+        const xcb_window_t box = display.focus();
         asUser([&](x11host::Display& user) {
             press(user, c.keys);
             user.tap(kReturn);
         });
-        expectSent(kDepth, c.expected);
-        EXPECT_EQ(1, countFor(reqAutomate, kDepth));
+        if (c.sent)
+            expectSent(kDepth, c.expected);
+        EXPECT_TRUE(x11host::idleUntil([&] { return display.focus() != box; }, idle()))
+            << "the edit did not end";
+        EXPECT_FLOAT_EQ(c.expected, plugin.parameter(kDepth));
+        EXPECT_EQ(c.sent, countFor(reqAutomate, kDepth));
         expectNoEdit();
     }
 }

@@ -1,8 +1,9 @@
 // X11Host: a small host of Gyre.so on X11, for the Linux snapshot, the Linux
 // GUI tests and whatever else must drive the editor as a user would. Loads
 // the shared object through its exported main, records the plug-in's
-// requests, makes a top-level window for the editor to live in, and sends
-// real pointer and key input through XTest on a connection of its own.
+// requests, makes a top-level window for the editor to live in, sends
+// real pointer and key input through XTest on a connection of its own, and
+// plays the source of a drag and drop (XDND).
 #pragma once
 
 #include "host/EffectRecord.h"
