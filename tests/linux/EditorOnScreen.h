@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -166,11 +165,10 @@ protected:
     // A click with `held` keys down around it; the press is held until the
     // editor has had time to read the buttons, which a click control does
     // without telling anyone.
-    void click(Spot s, std::initializer_list<uint32_t> held = {}, int button = 1)
+    void click(Spot s, const std::vector<uint32_t>& keys = {}, int button = 1)
     {
         int32_t sx = 0, sy = 0;
         at(s, sx, sy);
-        const std::vector<uint32_t> keys(held);
         asUser([&](x11host::Display& user) {
             for (uint32_t k : keys)
                 user.keyDown(k);

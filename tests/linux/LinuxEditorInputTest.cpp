@@ -257,7 +257,7 @@ TEST_F(LinuxEditorInput, WheelStepsTheControlUnderThePointerWithoutAnEdit)
 TEST_F(LinuxEditorInput, ButtonClicksSwitchTheirParameters)
 {
     struct Case { const char* name; int32_t index; float start; Spot spot; int button;
-                  int sent; float expected; };
+                  int sent; float expected; std::vector<uint32_t> held = {}; };
     const Case cases[] = {
         {"the third wave button picks the rising saw", kWaveForm, 0.0f, waveButton(2), 1, 1, 0.5f},
         {"the triangle", kWaveForm, 0.0f, waveButton(4), 1, 1, 1.0f},
@@ -267,13 +267,14 @@ TEST_F(LinuxEditorInput, ButtonClicksSwitchTheirParameters)
         {"a lit Mono means mono: a click makes stereo", kMonoStereo, 0.0f, kMonoButton, 1, 1,
          1.0f},
         {"Sync", kSync, 0.0f, kSyncButton, 1, 1, 1.0f},
+        {"a control-click is a click", kSync, 1.0f, kSyncButton, 1, 1, 0.0f, {kControl}},
         {"a right click does nothing", kSync, 0.0f, kSyncButton, 3, 0, 0.0f},
         {"nor on a knob", kDepth, 0.2f, kDepthKnob, 3, 0, 0.2f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startFrom(c.index, c.start);
-        click(c.spot, {}, c.button);
+        click(c.spot, c.held, c.button);
         EXPECT_EQ(c.expected, plugin.parameter(c.index));
         EXPECT_EQ(c.sent, countFor(reqAutomate, c.index));
         expectNoEdit();
@@ -431,7 +432,7 @@ TEST_F(LinuxEditorInput, AnEditEndsWhenTheKeyboardGoesElsewhere)
 {
     // Return is one way; a click on another field ends this edit and starts
     // that one; the host taking the keyboard back ends it too, as the
-    // system's box ends its edit when it loses the focus.
+    // system's box ends its edit when it loses the focus. The wheel does not.
     plugin.setParameter(kDepth, 0.05f);
     startFrom(kPitch, 0.5f);
     xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
@@ -452,7 +453,18 @@ TEST_F(LinuxEditorInput, AnEditEndsWhenTheKeyboardGoesElsewhere)
     EXPECT_NE(host, pitchBox) << "the second field did not take the keyboard";
 
     asUser([](x11host::Display& user) { user.type("1001"); });
-    settle(50);
+    // The wheel over a knob steps it and leaves the edit running, as on
+    // Windows, where the wheel reaches the knob through the host.
+    startFrom(kDepth, 0.4f);
+    int32_t sx = 0, sy = 0;
+    at(kDepthKnob, sx, sy);
+    asUser([&](x11host::Display& user) {
+        user.moveTo(sx, sy);
+        user.wheel(1);
+    });
+    expectSent(kDepth, 0.5f);
+    EXPECT_EQ(pitchBox, display.focus()) << "the wheel ended the edit";
+    EXPECT_EQ(0, countFor(reqAutomate, kPitch));
     xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
     display.sync();
     expectSent(kPitch, 1000.0f * 0.00020004001f);
