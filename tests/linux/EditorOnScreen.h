@@ -162,19 +162,20 @@ protected:
     }
     void startEdit(Spot field) { startEdit(field.x, field.y, display.focus()); }
 
-    // A click with `held` keys down around it; the press is held until the
-    // editor has had time to read the buttons, which a click control does
-    // without telling anyone.
+    // A click with `keys` down around it; the press is held until the host
+    // has heard of it, or for a while when the click is to change nothing
+    // (the control reads the buttons when it handles the press).
     void click(Spot s, const std::vector<uint32_t>& keys = {}, int button = 1)
     {
         int32_t sx = 0, sy = 0;
         at(s, sx, sy);
+        const size_t before = plugin.requests().size();
         asUser([&](x11host::Display& user) {
             for (uint32_t k : keys)
                 user.keyDown(k);
             user.moveTo(sx, sy);
             user.buttonDown(button);
-            pause(150);
+            x11host::waitUntil([&] { return plugin.requests().size() > before; }, 300);
             user.buttonUp(button);
             for (auto k = keys.rbegin(); k != keys.rend(); ++k)
                 user.keyUp(*k);
