@@ -112,7 +112,7 @@ TEST_F(LinuxEditorInput, KnobDragsFollowTheModeAndTheKeys)
         plugin.dispatch(opSetKnobMode, 0, c.mode);
         startFrom(kDepth, 0.2f);
         drag(c.press, c.path, c.held);
-        EXPECT_NEAR(c.expected, plugin.parameter(kDepth), 2e-3f);
+        EXPECT_NEAR(c.expected, plugin.parameter(kDepth), 1e-5f);
         expectOneEdit(kDepth);
         const std::vector<float> sent = automated(kDepth);
         ASSERT_FALSE(sent.empty());
