@@ -650,6 +650,9 @@ TEST_F(LinuxEditorInput, ValuesSetFromAnotherThreadShowAtTheNextIdles)
             plugin.setParameter(static_cast<int32_t>(i), after[i]);
     });
     audio.join();
+    // Only the UI thread draws: nothing moves before the next idle.
+    pause(50);
+    EXPECT_EQ(shownBefore, pixels(kWholeEditor)) << "the other thread drew";
     EXPECT_TRUE(showsSoon(kWholeEditor, shownAfter));
 }
 
