@@ -358,6 +358,27 @@ TEST_F(LinuxEditorInput, TypingMovesTheCaretAndSelectsAsTheSystemsBoxDoes)
     }
 }
 
+TEST_F(LinuxEditorInput, TheBoxShowsItsSelectionOverTheFieldsColours)
+{
+    // The field's dark blue behind the text and the system's highlight
+    // behind what is selected: all of it when the edit starts, none once
+    // End has dropped the selection.
+    const uint32_t fieldBlue = 0x000F43, highlight = 0x3096FA;
+    auto count = [](const std::vector<uint32_t>& pixels, uint32_t colour) {
+        return std::count(pixels.begin(), pixels.end(), colour);
+    };
+    editDepth();
+    settle(50);
+    const std::vector<uint32_t> selected = pixels(kDepthFieldArea);
+    EXPECT_GT(count(selected, fieldBlue), 0);
+    EXPECT_GT(count(selected, highlight), 0) << "the selection does not show";
+    asUser([](x11host::Display& user) { user.tap(kEnd); });
+    settle(50);
+    const std::vector<uint32_t> caretOnly = pixels(kDepthFieldArea);
+    EXPECT_GT(count(caretOnly, fieldBlue), count(selected, fieldBlue));
+    EXPECT_EQ(0, count(caretOnly, highlight)) << "the selection stayed";
+}
+
 TEST_F(LinuxEditorInput, ThePointerPlacesTheCaretAndDragsASelection)
 {
     // The box lies over the Depth field, (64, 141) to (103, 153), showing 5%.
