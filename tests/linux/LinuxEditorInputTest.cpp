@@ -308,16 +308,21 @@ TEST_F(LinuxEditorInput, SyncSwitchesTheSpeedTextBetweenRateAndNote)
 struct Key {
     uint32_t sym;
     bool shift = false;
+    bool control = false;
 };
 
 void press(x11host::Display& user, const std::vector<Key>& keys)
 {
     for (const Key& k : keys) {
+        if (k.control)
+            user.keyDown(kControl);
         if (k.shift)
             user.keyDown(kShift);
         user.tap(k.sym);
         if (k.shift)
             user.keyUp(kShift);
+        if (k.control)
+            user.keyUp(kControl);
     }
 }
 
@@ -337,6 +342,10 @@ TEST_F(LinuxEditorInput, TypingMovesTheCaretAndSelectsAsTheSystemsBoxDoes)
         {"shift and Home select back to the start", {{kEnd}, {kLeft}, {kHome, true}, {'9'}},
          0.09f},
         {"shift and Left, twice", {{kEnd}, {kLeft, true}, {kLeft, true}, {'6'}, {'0'}}, 0.6f},
+        {"control and Left go to the word's start", {{kEnd}, {kLeft, false, true}, {'2'}}, 0.25f},
+        {"control and Right go past it", {{kHome}, {kRight, false, true}, {'2'}}, 0.05f},
+        {"control, shift and Left select back to its start",
+         {{kEnd}, {kLeft, true, true}, {'3'}}, 0.03f},
         {"Escape neither cancels nor ends", {{'3'}, {kEscape}}, 0.03f},
         {"a decimal comma", {{'1'}, {'2'}, {','}, {'5'}}, 0.125f},
     };

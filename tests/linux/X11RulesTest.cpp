@@ -166,6 +166,10 @@ TEST(EditLineKeys, FollowTheSystemsOneLineEditBox)
          {EditKey::Backspace, 0, false, EditLine::Changed, "", 0, 0, 0},
          {EditKey::Backspace, 0, false, EditLine::Ignored, "", 0, 0, 0},
          {EditKey::Left, 0, false, EditLine::Moved, "", 0, 0, 0}},
+        // With Control the arrows go a word at a time: to the start of the
+        // word, or of the next one.
+        {{EditKey::WordLeft, 0, false, EditLine::Moved, "2500", 0, 0, 0},
+         {EditKey::WordRight, 0, true, EditLine::Moved, "2500", 0, 4, 4}},
         // Control characters type nothing.
         {{EditKey::None, '\t', false, EditLine::Ignored, "2500", 0, 4, 4}},
     };
@@ -206,6 +210,26 @@ TEST(EditLineKeys, DoubleClickSelectsTheWordAndTheSpacesAfterIt)
         EXPECT_EQ(c.from, line.selectionStart());
         EXPECT_EQ(c.to, line.selectionEnd());
         EXPECT_EQ(c.to, line.caret());
+    }
+}
+
+TEST(EditLineKeys, ControlArrowsGoAWordAtATime)
+{
+    // From each caret position in "1/4 T  x": where Control and Left, and
+    // Control and Right, put the caret.
+    const std::string text = "1/4 T  x";
+    const size_t left[] = {0, 0, 0, 0, 0, 4, 4, 4, 7};
+    const size_t right[] = {4, 4, 4, 4, 7, 7, 7, 8, 8};
+    for (size_t from = 0; from <= text.size(); ++from) {
+        SCOPED_TRACE("from " + std::to_string(from));
+        EditLine line;
+        line.setText(text);
+        line.placeCaret(from, false);
+        line.press(EditKey::WordLeft, false);
+        EXPECT_EQ(left[from], line.caret());
+        line.placeCaret(from, false);
+        line.press(EditKey::WordRight, false);
+        EXPECT_EQ(right[from], line.caret());
     }
 }
 

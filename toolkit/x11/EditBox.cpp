@@ -318,8 +318,14 @@ void X11EditBox::onKey(const xcb_key_press_event_t* event)
 {
     Connection* c = frameWindow->connection;
     const uint32_t sym = c->keysym(event->detail, event->state);
-    const EditKey key = editKeyOf(sym);
+    EditKey key = editKeyOf(sym);
     const bool shift = (event->state & XCB_MOD_MASK_SHIFT) != 0;
+    if (event->state & XCB_MOD_MASK_CONTROL) {
+        if (key == EditKey::Left)
+            key = EditKey::WordLeft;
+        else if (key == EditKey::Right)
+            key = EditKey::WordRight;
+    }
     if (key != EditKey::None) {
         acceptKey(key, 0, shift);
         return;

@@ -25,6 +25,27 @@ bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
+size_t EditLine::wordStartBefore(size_t from) const
+{
+    size_t at = from < text_.size() ? from : text_.size();
+    while (at > 0 && isSpace(text_[at - 1]))
+        --at;
+    while (at > 0 && !isSpace(text_[at - 1]))
+        --at;
+    return at;
+}
+
+size_t EditLine::nextWordStart(size_t from) const
+{
+    const size_t length = text_.size();
+    size_t at = from < length ? from : length;
+    while (at < length && !isSpace(text_[at]))
+        ++at;
+    while (at < length && isSpace(text_[at]))
+        ++at;
+    return at;
+}
+
 void EditLine::selectWordAt(size_t position)
 {
     const size_t length = text_.size();
@@ -78,6 +99,12 @@ EditLine::Outcome EditLine::press(EditKey key, bool shift)
         return Moved;
     case EditKey::Right:
         placeCaret(caret_ + 1, shift);
+        return Moved;
+    case EditKey::WordLeft:
+        placeCaret(wordStartBefore(caret_), shift);
+        return Moved;
+    case EditKey::WordRight:
+        placeCaret(nextWordStart(caret_), shift);
         return Moved;
     case EditKey::Home:
         placeCaret(0, shift);

@@ -1,7 +1,8 @@
 // EditLine: the text, caret and selection of the one-line edit box, and what
 // each key does to them, following the system's single-line edit control:
 // Return ends the edit, Escape does nothing, arrows move the caret from
-// where it is and drop the selection unless Shift holds it.
+// where it is (a word at a time with Control) and drop the selection unless
+// Shift holds it.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,9 @@
 #include <string>
 
 // The keys the box acts on beside typed characters.
-enum class EditKey { None, Left, Right, Home, End, Backspace, Delete, Return, Escape };
+// WordLeft and WordRight are Left and Right with Control held.
+enum class EditKey { None, Left, Right, WordLeft, WordRight, Home, End, Backspace, Delete, Return,
+                     Escape };
 
 class EditLine {
 public:
@@ -41,6 +44,10 @@ public:
 
 private:
     void removeSelection();
+    // The start of the word before or at `from`, and the start of the next
+    // word after it: words are runs without spaces.
+    size_t wordStartBefore(size_t from) const;
+    size_t nextWordStart(size_t from) const;
 
     std::string text_;
     size_t caret_ = 0;
