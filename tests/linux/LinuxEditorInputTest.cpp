@@ -344,6 +344,7 @@ TEST_F(LinuxEditorInput, TypingMovesTheCaretAndSelectsAsTheSystemsBoxDoes)
         {"shift and Left, twice", {{kEnd}, {kLeft, true}, {kLeft, true}, {'6'}, {'0'}}, 0.6f},
         {"control and Left go to the word's start", {{kEnd}, {kLeft, false, true}, {'2'}}, 0.25f},
         {"control and Right go past it", {{kHome}, {kRight, false, true}, {'2'}}, 0.05f},
+        {"control and A select it all", {{kEnd}, {'a', false, true}, {'3'}}, 0.03f},
         {"control, shift and Left select back to its start",
          {{kEnd}, {kLeft, true, true}, {'3'}}, 0.03f},
         {"Escape neither cancels nor ends", {{'3'}, {kEscape}}, 0.03f},

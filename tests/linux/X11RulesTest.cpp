@@ -170,6 +170,9 @@ TEST(EditLineKeys, FollowTheSystemsOneLineEditBox)
         // word, or of the next one.
         {{EditKey::WordLeft, 0, false, EditLine::Moved, "2500", 0, 0, 0},
          {EditKey::WordRight, 0, true, EditLine::Moved, "2500", 0, 4, 4}},
+        // Control and A select it all again.
+        {{EditKey::Home, 0, false, EditLine::Moved, "2500", 0, 0, 0},
+         {EditKey::SelectAll, 0, false, EditLine::Moved, "2500", 0, 4, 4}},
         // Control characters type nothing.
         {{EditKey::None, '\t', false, EditLine::Ignored, "2500", 0, 4, 4}},
     };

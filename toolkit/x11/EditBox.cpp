@@ -325,6 +325,8 @@ void X11EditBox::onKey(const xcb_key_press_event_t* event)
             key = EditKey::WordLeft;
         else if (key == EditKey::Right)
             key = EditKey::WordRight;
+        else if (sym == 'a' || sym == 'A')
+            key = EditKey::SelectAll;
     }
     if (key != EditKey::None) {
         acceptKey(key, 0, shift);

@@ -106,6 +106,9 @@ EditLine::Outcome EditLine::press(EditKey key, bool shift)
     case EditKey::WordRight:
         placeCaret(nextWordStart(caret_), shift);
         return Moved;
+    case EditKey::SelectAll:
+        selectAll();
+        return Moved;
     case EditKey::Home:
         placeCaret(0, shift);
         return Moved;

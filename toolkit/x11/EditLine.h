@@ -10,9 +10,10 @@
 #include <string>
 
 // The keys the box acts on beside typed characters.
-// WordLeft and WordRight are Left and Right with Control held.
+// WordLeft and WordRight are Left and Right with Control held, SelectAll
+// is Control and A.
 enum class EditKey { None, Left, Right, WordLeft, WordRight, Home, End, Backspace, Delete, Return,
-                     Escape };
+                     Escape, SelectAll };
 
 class EditLine {
 public:
