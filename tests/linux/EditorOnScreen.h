@@ -43,6 +43,7 @@ constexpr uint32_t kHome = 0xff50;
 constexpr uint32_t kEnd = 0xff57;
 constexpr uint32_t kBackSpace = 0xff08;
 constexpr uint32_t kDelete = 0xffff;
+constexpr uint32_t kInsert = 0xff63;
 constexpr uint32_t kReturn = 0xff0d;
 constexpr uint32_t kEscape = 0xff1b;
 
@@ -128,15 +129,16 @@ protected:
     void at(Spot s, int32_t& sx, int32_t& sy) { at(s.x, s.y, sx, sy); }
 
     // Runs `script` on a user thread with a connection of its own while this
-    // thread idles the editor.
-    void asUser(const std::function<void(x11host::Display&)>& script)
+    // thread idles the editor (or runs `ui`).
+    void asUser(const std::function<void(x11host::Display&)>& script,
+                const std::function<void()>& ui = {})
     {
         ASSERT_TRUE(x11host::runAsUser(
             [&] {
                 x11host::Display user;
                 script(user);
             },
-            idle()));
+            ui ? ui : idle()));
     }
 
     // A press from a user thread while the UI thread idles the editor, held

@@ -368,6 +368,74 @@ TEST_F(LinuxEditorInput, TypingMovesTheCaretAndSelectsAsTheSystemsBoxDoes)
     }
 }
 
+TEST_F(LinuxEditorInput, ClipboardKeysCopyCutAndPasteAsTheSystemsBoxDoes)
+{
+    // The Depth field's 5% copied or cut, then pasted over the Mix field's
+    // text: each key of the system's box for each.
+    struct Case { const char* name; Key take; const char* typed; float depth; Key paste; };
+    const Case cases[] = {
+        {"control and C, control and V", {'c', false, true}, "", 0.05f, {'v', false, true}},
+        {"control and Insert, shift and Insert", {kInsert, false, true}, "", 0.05f, {kInsert, true}},
+        {"control and X", {'x', false, true}, "7", 0.07f, {'v', false, true}},
+        {"shift and Delete", {kDelete, true}, "7", 0.07f, {'v', false, true}},
+    };
+    const xcb_window_t other = display.makeWindow(0, 0, 1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the clipboard held before is another client's, and never
+        // comes: only what this case copies can be pasted.
+        xcb_set_selection_owner(display.xcb(), other, display.atom("CLIPBOARD"), XCB_CURRENT_TIME);
+        display.sync();
+        editDepth();
+        asUser([&](x11host::Display& user) {
+            press(user, {c.take});
+            user.type(c.typed);
+            user.tap(kReturn);
+        });
+        settle(50);
+        EXPECT_FLOAT_EQ(c.depth, plugin.parameter(kDepth));
+        startFrom(kMixLevel, 0.5f);
+        startEdit(kMixField);
+        asUser([&](x11host::Display& user) {
+            press(user, {c.paste});
+            x11host::waitUntil([] { return false; }, 100);   // the paste comes back in an event
+            user.tap(kReturn);
+        });
+        expectSent(kMixLevel, 0.05f);
+    }
+    display.destroyWindow(other);
+}
+
+TEST_F(LinuxEditorInput, ClipboardTextGoesToAndComesFromOtherClients)
+{
+    // Another client reads what was copied as UTF-8, and its own text is
+    // pasted up to the first line break.
+    editDepth();
+    asUser([](x11host::Display& user) { press(user, {{'c', false, true}}); });
+    settle(50);
+    const xcb_window_t other = display.makeWindow(0, 0, 1, 1);
+    EXPECT_EQ("5%", x11host::selectionText(display, other, "CLIPBOARD", idle()));
+
+    xcb_set_selection_owner(display.xcb(), other, display.atom("CLIPBOARD"), XCB_CURRENT_TIME);
+    display.sync();
+    auto serve = [&] {
+        plugin.idle();
+        while (xcb_generic_event_t* e = xcb_poll_for_event(display.xcb())) {
+            x11host::serveSelection(display, e, "3\nlines after the first");
+            std::free(e);
+        }
+    };
+    asUser(
+        [](x11host::Display& user) {
+            press(user, {{'v', false, true}});
+            x11host::waitUntil([] { return false; }, 100);
+            user.tap(kReturn);
+        },
+        serve);
+    expectSent(kDepth, 0.03f);
+    display.destroyWindow(other);
+}
+
 TEST_F(LinuxEditorInput, TheBoxShowsItsSelectionOverTheFieldsColours)
 {
     // The field's dark blue behind the text and the system's highlight

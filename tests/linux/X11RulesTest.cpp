@@ -236,6 +236,31 @@ TEST(EditLineKeys, ControlArrowsGoAWordAtATime)
     }
 }
 
+TEST(EditLineKeys, PasteTypesUpToTheFirstLineBreak)
+{
+    struct Case { const char* pasted; const char* text; EditLine::Outcome outcome; };
+    const Case cases[] = {
+        {"12", "12", EditLine::Changed},
+        {"3\r\n4", "3", EditLine::Changed},
+        {"5\n6", "5", EditLine::Changed},
+        {"a\tb", "ab", EditLine::Changed},   // control characters type nothing
+        {"\n7", "2500", EditLine::Ignored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        EditLine line;
+        line.setText("2500");
+        line.selectAll();
+        EXPECT_EQ(c.outcome, line.paste(c.pasted));
+        EXPECT_EQ(c.text, line.text());
+    }
+    EditLine line;
+    line.setText("1/4 T");
+    line.placeCaret(4, false);
+    line.placeCaret(5, true);
+    EXPECT_EQ("T", line.selectedText());
+}
+
 TEST(EditLineKeys, StopsTypingAtItsLimit)
 {
     EditLine line;
@@ -359,6 +384,9 @@ TEST(DropData, Utf8TextInTheAnsiCodePage)
     EXPECT_EQ("?", utf8ToLatin1("\xe2\x82\xac"));    // the euro sign is not Latin-1
     EXPECT_EQ("a?b", utf8ToLatin1("a\xc3" "b"));     // a broken sequence
     EXPECT_EQ("?", utf8ToLatin1("\xc3"));            // cut short at the end
+    // And back, as the edit box hands out what was copied.
+    EXPECT_EQ("caf\xc3\xa9 \xc3\xbf", latin1ToUtf8("caf\xe9 \xff"));
+    EXPECT_EQ("caf\xe9", utf8ToLatin1(latin1ToUtf8("caf\xe9")));
 }
 
 // -- Bitmap files ---------------------------------------------------------------

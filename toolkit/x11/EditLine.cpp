@@ -90,6 +90,21 @@ EditLine::Outcome EditLine::type(char character)
     return Changed;
 }
 
+EditLine::Outcome EditLine::paste(const std::string& text)
+{
+    Outcome outcome = Ignored;
+    for (char c : text.substr(0, text.find_first_of("\r\n"))) {
+        if (type(c) == Changed)
+            outcome = Changed;
+    }
+    return outcome;
+}
+
+std::string EditLine::selectedText() const
+{
+    return text_.substr(selectionStart(), selectionEnd() - selectionStart());
+}
+
 EditLine::Outcome EditLine::press(EditKey key, bool shift)
 {
     switch (key) {

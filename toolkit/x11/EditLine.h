@@ -38,6 +38,10 @@ public:
 
     // A typed character (Latin-1, 0x20 and above) replaces the selection.
     Outcome type(char character);
+    // Pasted text replaces the selection as if typed, up to its first line
+    // break, as in the system's one-line box.
+    Outcome paste(const std::string& text);
+    std::string selectedText() const;
     Outcome press(EditKey key, bool shift);
 
     // Texts longer than this are not typed into; the field reads 255 at most.

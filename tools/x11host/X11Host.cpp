@@ -442,22 +442,8 @@ DropOutcome dragAndDrop(Display& display, xcb_window_t target, xcb_window_t sour
                         outcome.finished = true;
                         outcome.taken = m->data.data32[1] & 1;
                     }
-                } else if (type == XCB_SELECTION_REQUEST) {
-                    auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
-                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, r->property,
-                                        r->target, 8, static_cast<uint32_t>(data.size()),
-                                        data.data());
-                    xcb_selection_notify_event_t n;
-                    std::memset(&n, 0, sizeof n);
-                    n.response_type = XCB_SELECTION_NOTIFY;
-                    n.requestor = r->requestor;
-                    n.selection = r->selection;
-                    n.target = r->target;
-                    n.property = r->property;
-                    n.time = r->time;
-                    xcb_send_event(c, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT,
-                                   reinterpret_cast<const char*>(&n));
-                    xcb_flush(c);
+                } else {
+                    serveSelection(display, e, data);
                 }
                 std::free(e);
             }
@@ -467,6 +453,61 @@ DropOutcome dragAndDrop(Display& display, xcb_window_t target, xcb_window_t sour
             }
         });
     return outcome;
+}
+
+bool serveSelection(Display& display, const xcb_generic_event_t* event, const std::string& data)
+{
+    if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
+        return false;
+    xcb_connection_t* c = display.xcb();
+    auto* r = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, r->property, r->target, 8,
+                        static_cast<uint32_t>(data.size()), data.data());
+    xcb_selection_notify_event_t n;
+    std::memset(&n, 0, sizeof n);
+    n.response_type = XCB_SELECTION_NOTIFY;
+    n.requestor = r->requestor;
+    n.selection = r->selection;
+    n.target = r->target;
+    n.property = r->property;
+    n.time = r->time;
+    xcb_send_event(c, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+    xcb_flush(c);
+    return true;
+}
+
+std::string selectionText(Display& display, xcb_window_t requestor, const char* selection,
+                          const std::function<void()>& ui)
+{
+    xcb_connection_t* c = display.xcb();
+    const xcb_atom_t property = display.atom("X11HOST_SELECTION");
+    xcb_convert_selection(c, requestor, display.atom(selection), display.atom("UTF8_STRING"),
+                          property, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    bool answered = false;
+    xcb_atom_t got = XCB_ATOM_NONE;
+    idleUntil(
+        [&] { return answered; },
+        [&] {
+            ui();
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                if ((e->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+                    answered = true;
+                    got = reinterpret_cast<xcb_selection_notify_event_t*>(e)->property;
+                }
+                std::free(e);
+            }
+        });
+    if (got == XCB_ATOM_NONE)
+        return std::string();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 1, requestor, got, XCB_GET_PROPERTY_TYPE_ANY, 0, 16384), nullptr);
+    std::string text;
+    if (reply && reply->format == 8)
+        text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                    static_cast<size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return text;
 }
 
 // -- Running a script ----------------------------------------------------------

@@ -156,6 +156,17 @@ DropOutcome dragAndDrop(Display& display, xcb_window_t target, xcb_window_t sour
                         const std::vector<std::string>& types, const std::string& data,
                         const std::function<void()>& ui);
 
+// Answers a request for a selection that `display`'s connection owns with
+// `data` in whatever type was asked for; false when `event` is no such
+// request.
+bool serveSelection(Display& display, const xcb_generic_event_t* event, const std::string& data);
+
+// The text of `selection` (such as "CLIPBOARD") as UTF-8, asked for from
+// `requestor`, a window of `display`'s, while `ui` runs; empty when the owner
+// gave nothing.
+std::string selectionText(Display& display, xcb_window_t requestor, const char* selection,
+                          const std::function<void()>& ui);
+
 // Runs `ui` on the calling thread (the host's UI thread: idle the editor
 // there) until `user` has finished on a thread of its own; answers false
 // when it had not finished within `limitMs`, which only keeps a broken test
