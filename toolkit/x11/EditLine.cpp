@@ -62,10 +62,7 @@ void EditLine::selectWordAt(size_t position)
     } else {
         while (start > 0 && !isSpace(text_[start - 1]))
             --start;
-        while (end < length && !isSpace(text_[end]))
-            ++end;
-        while (end < length && isSpace(text_[end]))
-            ++end;
+        end = nextWordStart(at);
     }
     anchor_ = start;
     caret_ = end;
