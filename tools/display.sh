@@ -5,7 +5,9 @@
 # A server left from an earlier run would keep that run's display.
 wineserver -k >/dev/null 2>&1 || true
 display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# No reset when the last client leaves: the server would refuse connections
+# while it starts over, and the tests open and close theirs all the time.
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfbPid=$!
 export DISPLAY=$display
 stopDisplay() {

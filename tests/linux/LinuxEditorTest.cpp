@@ -1,118 +1,15 @@
 // Gyre.so end to end: loaded through its exported main as a host loads it,
 // its editor opened in a window of the test's own, driven with real X input
 // (XTest), and the host's requests and the parameters checked afterwards.
-#include "host/Opcodes.h"
-#include "tools/x11host/X11Host.h"
+#include "tests/linux/EditorOnScreen.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
-constexpr int32_t kPitch = 0;
-constexpr int32_t kDepth = 1;
-constexpr int32_t kSync = 3;
-constexpr int32_t kSpeed = 4;
-constexpr float kNoteStep = 0.05882353f;
+using namespace editor_on_screen;
 
-// Lets the knob's loop see a pointer position before the next one; the
-// outcome does not depend on how many it sees.
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-class LinuxEditor : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(display.ok()) << "no X display";
-        ASSERT_TRUE(plugin.ok()) << plugin.error();
-        ASSERT_TRUE(plugin.editorSize(width, height));
-        host = display.makeWindow(40, 40, width, height);
-        ASSERT_EQ(1, plugin.openEditor(host));
-        // Painted once the backdrop shows at its top-left corner.
-        ASSERT_TRUE(x11host::idleUntil(
-            [&] { return display.capture(host, 1, 1).at(0, 0) != 0x303030u; }, idle()));
-        plugin.clearRequests();
-    }
-    void TearDown() override
-    {
-        plugin.closeEditor();
-        if (host)
-            display.destroyWindow(host);
-    }
-
-    std::function<void()> idle()
-    {
-        return [this] { plugin.idle(); };
-    }
-    // The screen position of an editor point.
-    void at(int x, int y, int32_t& sx, int32_t& sy) { display.toScreen(host, x, y, sx, sy); }
-
-    // A press from a user thread while the UI thread idles the editor, held
-    // until `seen` answers true (asked on the user's own connection): the
-    // controls read the buttons as they are when they handle the press.
-    void pressUntil(int x, int y, const std::function<bool(x11host::Display&)>& seen)
-    {
-        int32_t sx = 0, sy = 0;
-        at(x, y, sx, sy);
-        ASSERT_TRUE(x11host::runAsUser(
-            [&] {
-                x11host::Display user;
-                user.moveTo(sx, sy);
-                user.buttonDown(1);
-                EXPECT_TRUE(x11host::waitUntil([&] { return seen(user); }))
-                    << "the press at " << x << "," << y << " was not seen";
-                user.buttonUp(1);
-            },
-            idle()));
-    }
-    // A press on a text field, held until its edit box has the keyboard.
-    void startEdit(int x, int y, xcb_window_t had)
-    {
-        pressUntil(x, y, [had](x11host::Display& user) { return user.focus() != had; });
-    }
-
-    // A press on the note menu, held until the menu's window shows, then
-    // `keys` from the same user thread; the menu's loop runs inside the
-    // editor's idle meanwhile, as the system's menu loop runs inside the press.
-    void useMenu(const std::function<void(x11host::Display&)>& keys)
-    {
-        const size_t before = display.topLevels().size();
-        int32_t sx = 0, sy = 0;
-        at(135, 146, sx, sy);
-        ASSERT_TRUE(x11host::runAsUser(
-            [&] {
-                x11host::Display user;
-                user.moveTo(sx, sy);
-                user.buttonDown(1);
-                const bool open =
-                    x11host::waitUntil([&] { return user.topLevels().size() > before; });
-                user.buttonUp(1);
-                EXPECT_TRUE(open) << "no menu";
-                if (!open)
-                    return;
-                keys(user);
-                EXPECT_TRUE(x11host::waitUntil([&] { return user.topLevels().size() == before; }))
-                    << "the menu stayed open";
-            },
-            idle()));
-    }
-
-    int countFor(int32_t code, int32_t index)
-    {
-        int n = 0;
-        for (const x11host::Request& r : plugin.requests())
-            n += r.code == code && r.index == index;
-        return n;
-    }
-
-    x11host::Display display;
-    x11host::Plugin plugin{GYRE_SO_PATH};
-    int32_t width = 0, height = 0;
-    xcb_window_t host = 0;
-};
+using LinuxEditor = EditorOnScreen;
 
 TEST_F(LinuxEditor, KnobDragAnnouncesTheEditAndMovesTheValue)
 {
@@ -203,7 +100,7 @@ TEST_F(LinuxEditor, NoteMenuChoiceWithKeys)
 {
     plugin.setParameter(kSync, 1.0f);   // the menu lies over the speed field
     x11host::idleUntil([] { return false; }, idle(), 100);
-    useMenu([](x11host::Display& user) {
+    useMenu([](x11host::Display& user, Spot) {
         for (int i = 0; i < 9; ++i)
             user.tap(0xff54);   // Down: nine light raw entry 9, counted 8
         user.tap(0xff0d);
@@ -218,7 +115,7 @@ TEST_F(LinuxEditor, EscapeClosesTheMenuAndChangesNothing)
     plugin.setParameter(kSpeed, 0.0f);
     x11host::idleUntil([] { return false; }, idle(), 100);
     plugin.clearRequests();
-    useMenu([](x11host::Display& user) {
+    useMenu([](x11host::Display& user, Spot) {
         user.tap(0xff54);
         user.tap(0xff1b);
     });

@@ -201,100 +201,6 @@ public:
     std::vector<std::string> items;
 };
 
-xcb_atom_t atomOf(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
-}
-
-// Plays an XDND source on the test's connection: enter with the types,
-// one position, the drop, and the data when the frame asks for it.
-// Answers whether the frame said it would take the drop (its status) and
-// fills `finished` with what it reported at the end.
-struct DropOutcome {
-    bool statusSeen = false;
-    bool accepted = false;
-    xcb_atom_t action = XCB_ATOM_NONE;
-    bool finished = false;
-    bool taken = false;
-};
-
-DropOutcome dragAndDrop(x11host::Display& display, Frame* frame, xcb_window_t source,
-                        const std::vector<std::string>& types, const std::string& data)
-{
-    xcb_connection_t* c = display.xcb();
-    const xcb_window_t target = frame->window()->id;
-    const xcb_atom_t selection = atomOf(c, "XdndSelection");
-    xcb_set_selection_owner(c, source, selection, XCB_CURRENT_TIME);
-    std::vector<xcb_atom_t> atoms;
-    for (const std::string& t : types)
-        atoms.push_back(atomOf(c, t.c_str()));
-    auto send = [&](const char* message, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
-        xcb_client_message_event_t e;
-        std::memset(&e, 0, sizeof e);
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = target;
-        e.type = atomOf(c, message);
-        e.data.data32[0] = source;
-        e.data.data32[1] = d1;
-        e.data.data32[2] = d2;
-        e.data.data32[3] = d3;
-        e.data.data32[4] = d4;
-        xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-        xcb_flush(c);
-    };
-    send("XdndEnter", 5u << 24, atoms.size() > 0 ? atoms[0] : 0, atoms.size() > 1 ? atoms[1] : 0,
-         atoms.size() > 2 ? atoms[2] : 0);
-    send("XdndPosition", 0, (10u << 16) | 10u, XCB_CURRENT_TIME, atomOf(c, "XdndActionCopy"));
-    DropOutcome outcome;
-    bool dropped = false;
-    x11host::idleUntil(
-        [&] { return outcome.finished; },
-        [&] {
-            frame->dispatchNativeEvents();
-            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-                const uint8_t type = e->response_type & 0x7f;
-                if (type == XCB_CLIENT_MESSAGE) {
-                    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-                    if (m->type == atomOf(c, "XdndStatus")) {
-                        outcome.statusSeen = true;
-                        outcome.accepted = m->data.data32[1] & 1;
-                        outcome.action = m->data.data32[4];
-                    } else if (m->type == atomOf(c, "XdndFinished")) {
-                        outcome.finished = true;
-                        outcome.taken = m->data.data32[1] & 1;
-                    }
-                } else if (type == XCB_SELECTION_REQUEST) {
-                    auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
-                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, r->property,
-                                        r->target, 8, static_cast<uint32_t>(data.size()),
-                                        data.data());
-                    xcb_selection_notify_event_t n;
-                    std::memset(&n, 0, sizeof n);
-                    n.response_type = XCB_SELECTION_NOTIFY;
-                    n.requestor = r->requestor;
-                    n.selection = r->selection;
-                    n.target = r->target;
-                    n.property = r->property;
-                    n.time = r->time;
-                    xcb_send_event(c, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT,
-                                   reinterpret_cast<const char*>(&n));
-                    xcb_flush(c);
-                }
-                std::free(e);
-            }
-            if (outcome.statusSeen && !dropped) {
-                dropped = true;
-                send("XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
-            }
-        });
-    return outcome;
-}
-
 TEST_F(FrameOnScreen, DropsDeliverTextAndFilesAsTheWindowsTargetDoes)
 {
     DropCatcher* catcher = new DropCatcher(Rect(0, 0, kWidth, kHeight));
@@ -303,6 +209,10 @@ TEST_F(FrameOnScreen, DropsDeliverTextAndFilesAsTheWindowsTargetDoes)
     display.toScreen(parent, 10, 10, sx, sy);
     display.moveTo(sx, sy);   // the frame delivers at the pointer
     const xcb_window_t source = display.makeWindow(0, 0, 1, 1);
+    auto dragAndDrop = [&](const std::vector<std::string>& types, const std::string& data) {
+        return x11host::dragAndDrop(display, frame->window()->id, source, types, data,
+                                    [&] { frame->dispatchNativeEvents(); });
+    };
 
     struct Case {
         std::vector<std::string> types;
@@ -324,10 +234,10 @@ TEST_F(FrameOnScreen, DropsDeliverTextAndFilesAsTheWindowsTargetDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.types[0]);
         catcher->lastSize = -1;
-        const DropOutcome outcome = dragAndDrop(display, frame, source, c.types, c.data);
+        const x11host::DropOutcome outcome = dragAndDrop(c.types, c.data);
         EXPECT_TRUE(outcome.accepted);
         // No Ctrl held: a move, as on Windows.
-        EXPECT_EQ(atomOf(display.xcb(), "XdndActionMove"), outcome.action);
+        EXPECT_EQ(display.atom("XdndActionMove"), outcome.action);
         EXPECT_TRUE(outcome.finished);
         EXPECT_TRUE(outcome.taken);
         EXPECT_EQ(c.type, catcher->lastType);
@@ -337,7 +247,7 @@ TEST_F(FrameOnScreen, DropsDeliverTextAndFilesAsTheWindowsTargetDoes)
 
     // Nothing we can read: refused at once, nothing delivered.
     catcher->lastSize = -1;
-    const DropOutcome refused = dragAndDrop(display, frame, source, {"image/png"}, "x");
+    const x11host::DropOutcome refused = dragAndDrop({"image/png"}, "x");
     EXPECT_TRUE(refused.statusSeen);
     EXPECT_FALSE(refused.accepted);
     EXPECT_TRUE(refused.finished);

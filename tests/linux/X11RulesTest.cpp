@@ -166,6 +166,13 @@ TEST(EditLineKeys, FollowTheSystemsOneLineEditBox)
          {EditKey::Backspace, 0, false, EditLine::Changed, "", 0, 0, 0},
          {EditKey::Backspace, 0, false, EditLine::Ignored, "", 0, 0, 0},
          {EditKey::Left, 0, false, EditLine::Moved, "", 0, 0, 0}},
+        // With Control the arrows go a word at a time: to the start of the
+        // word, or of the next one.
+        {{EditKey::WordLeft, 0, false, EditLine::Moved, "2500", 0, 0, 0},
+         {EditKey::WordRight, 0, true, EditLine::Moved, "2500", 0, 4, 4}},
+        // Control and A select it all again.
+        {{EditKey::Home, 0, false, EditLine::Moved, "2500", 0, 0, 0},
+         {EditKey::SelectAll, 0, false, EditLine::Moved, "2500", 0, 4, 4}},
         // Control characters type nothing.
         {{EditKey::None, '\t', false, EditLine::Ignored, "2500", 0, 4, 4}},
     };
@@ -186,6 +193,72 @@ TEST(EditLineKeys, FollowTheSystemsOneLineEditBox)
             EXPECT_EQ(step.caret, line.caret());
         }
     }
+}
+
+TEST(EditLineKeys, DoubleClickSelectsTheWordAndTheSpacesAfterIt)
+{
+    struct Case { const char* text; size_t at; size_t from, to; };
+    const Case cases[] = {
+        {"1/4 T", 0, 0, 4}, {"1/4 T", 2, 0, 4},
+        {"1/4 T", 3, 0, 4},   // just after the word's end: still the word
+        {"1/4 T", 4, 4, 5}, {"1/4 T", 5, 4, 5}, {"1/4 T", 99, 4, 5},
+        {"a  b", 2, 1, 3},    // between two spaces: the spaces
+        {"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.at));
+        EditLine line;
+        line.setText(c.text);
+        line.selectWordAt(c.at);
+        EXPECT_EQ(c.from, line.selectionStart());
+        EXPECT_EQ(c.to, line.selectionEnd());
+        EXPECT_EQ(c.to, line.caret());
+    }
+}
+
+TEST(EditLineKeys, ControlArrowsGoAWordAtATime)
+{
+    // From each caret position in "1/4 T  x": where Control and Left, and
+    // Control and Right, put the caret.
+    const std::string text = "1/4 T  x";
+    const size_t left[] = {0, 0, 0, 0, 0, 4, 4, 4, 7};
+    const size_t right[] = {4, 4, 4, 4, 7, 7, 7, 8, 8};
+    for (size_t from = 0; from <= text.size(); ++from) {
+        SCOPED_TRACE("from " + std::to_string(from));
+        EditLine line;
+        line.setText(text);
+        line.placeCaret(from, false);
+        line.press(EditKey::WordLeft, false);
+        EXPECT_EQ(left[from], line.caret());
+        line.placeCaret(from, false);
+        line.press(EditKey::WordRight, false);
+        EXPECT_EQ(right[from], line.caret());
+    }
+}
+
+TEST(EditLineKeys, PasteTypesUpToTheFirstLineBreak)
+{
+    struct Case { const char* pasted; const char* text; EditLine::Outcome outcome; };
+    const Case cases[] = {
+        {"12", "12", EditLine::Changed},
+        {"3\r\n4", "3", EditLine::Changed},
+        {"5\n6", "5", EditLine::Changed},
+        {"a\tb", "ab", EditLine::Changed},   // control characters type nothing
+        {"\n7", "2500", EditLine::Ignored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        EditLine line;
+        line.setText("2500");
+        line.selectAll();
+        EXPECT_EQ(c.outcome, line.paste(c.pasted));
+        EXPECT_EQ(c.text, line.text());
+    }
+    EditLine line;
+    line.setText("1/4 T");
+    line.placeCaret(4, false);
+    line.placeCaret(5, true);
+    EXPECT_EQ("T", line.selectedText());
 }
 
 TEST(EditLineKeys, StopsTypingAtItsLimit)
@@ -311,6 +384,9 @@ TEST(DropData, Utf8TextInTheAnsiCodePage)
     EXPECT_EQ("?", utf8ToLatin1("\xe2\x82\xac"));    // the euro sign is not Latin-1
     EXPECT_EQ("a?b", utf8ToLatin1("a\xc3" "b"));     // a broken sequence
     EXPECT_EQ("?", utf8ToLatin1("\xc3"));            // cut short at the end
+    // And back, as the edit box hands out what was copied.
+    EXPECT_EQ("caf\xc3\xa9 \xc3\xbf", latin1ToUtf8("caf\xe9 \xff"));
+    EXPECT_EQ("caf\xe9", utf8ToLatin1(latin1ToUtf8("caf\xe9")));
 }
 
 // -- Bitmap files ---------------------------------------------------------------

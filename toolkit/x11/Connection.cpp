@@ -101,6 +101,9 @@ bool Connection::setUp()
         {"text/plain", &Atoms::textPlain},
         {"text/plain;charset=utf-8", &Atoms::textPlainUtf8},
         {"GYRE_DROP_DATA", &Atoms::gyreDropData},
+        {"CLIPBOARD", &Atoms::clipboard},
+        {"TARGETS", &Atoms::targets},
+        {"GYRE_PASTE", &Atoms::gyrePaste},
         {"_NET_WM_WINDOW_TYPE", &Atoms::netWmWindowType},
         {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &Atoms::netWmWindowTypePopupMenu},
     };

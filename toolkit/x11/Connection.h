@@ -34,6 +34,9 @@ struct Atoms {
     xcb_atom_t textPlain = 0;    // text/plain
     xcb_atom_t textPlainUtf8 = 0;   // text/plain;charset=utf-8
     xcb_atom_t gyreDropData = 0;    // our property for the dropped data
+    xcb_atom_t clipboard = 0;       // CLIPBOARD
+    xcb_atom_t targets = 0;         // TARGETS
+    xcb_atom_t gyrePaste = 0;       // our property for pasted text
     xcb_atom_t netWmWindowType = 0;
     xcb_atom_t netWmWindowTypePopupMenu = 0;
 };

@@ -6,9 +6,11 @@
 #include "toolkit/EditBox.h"
 
 #include "toolkit/Frame.h"
+#include "toolkit/Platform.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/GdiFont.h"
 #include "toolkit/x11/Native.h"
+#include "toolkit/x11/UriList.h"
 #include "toolkit/x11/X11EditBox.h"
 
 #include <cairo/cairo-xcb.h>
@@ -317,8 +319,33 @@ void X11EditBox::onKey(const xcb_key_press_event_t* event)
 {
     Connection* c = frameWindow->connection;
     const uint32_t sym = c->keysym(event->detail, event->state);
-    const EditKey key = editKeyOf(sym);
+    EditKey key = editKeyOf(sym);
     const bool shift = (event->state & XCB_MOD_MASK_SHIFT) != 0;
+    const bool control = (event->state & XCB_MOD_MASK_CONTROL) != 0;
+    const uint32_t insert = 0xff63;
+    if (control) {
+        if (key == EditKey::Left)
+            key = EditKey::WordLeft;
+        else if (key == EditKey::Right)
+            key = EditKey::WordRight;
+        else if (sym == 'a' || sym == 'A')
+            key = EditKey::SelectAll;
+    }
+    // The clipboard's keys: copy, cut and paste, each two ways.
+    if (control && (sym == 'c' || sym == 'C' || sym == insert)) {
+        copy(event->time);
+        return;
+    }
+    if ((control && (sym == 'x' || sym == 'X')) || (shift && key == EditKey::Delete)) {
+        copy(event->time);
+        if (line_.hasSelection())
+            acceptKey(EditKey::Delete, 0, false);
+        return;
+    }
+    if ((control && (sym == 'v' || sym == 'V')) || (shift && sym == insert)) {
+        paste(event->time);
+        return;
+    }
     if (key != EditKey::None) {
         acceptKey(key, 0, shift);
         return;
@@ -331,11 +358,61 @@ void X11EditBox::onKey(const xcb_key_press_event_t* event)
         acceptKey(EditKey::None, static_cast<char>(character), false);
 }
 
+void X11EditBox::copy(xcb_timestamp_t time)
+{
+    if (!line_.hasSelection())
+        return;
+    Connection* c = frameWindow->connection;
+    frameWindow->clipboard = line_.selectedText();
+    xcb_set_selection_owner(c->xcb(), frameWindow->id, c->atoms().clipboard, time);
+    xcb_flush(c->xcb());
+}
+
+void X11EditBox::paste(xcb_timestamp_t time)
+{
+    Connection* c = frameWindow->connection;
+    xcb_delete_property(c->xcb(), id_, c->atoms().gyrePaste);
+    xcb_convert_selection(c->xcb(), id_, c->atoms().clipboard, c->atoms().utf8String,
+                          c->atoms().gyrePaste, time);
+    xcb_flush(c->xcb());
+}
+
+void X11EditBox::onPasted(const xcb_selection_notify_event_t* event)
+{
+    Connection* c = frameWindow->connection;
+    if (event->selection != c->atoms().clipboard || event->property == XCB_ATOM_NONE)
+        return;
+    // A line's worth: far more than a field holds.
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c->xcb(),
+        xcb_get_property(c->xcb(), 1, id_, event->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 16384),
+        nullptr);
+    if (reply && reply->format == 8) {
+        const std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+                               static_cast<size_t>(xcb_get_property_value_length(reply)));
+        if (line_.paste(utf8ToLatin1(text)) == EditLine::Changed) {
+            keepCaretVisible();
+            paint();
+        }
+    }
+    std::free(reply);
+}
+
 void X11EditBox::onPress(const xcb_button_press_event_t* event)
 {
     if (event->detail != 1)
         return;
-    line_.placeCaret(positionAt(event->event_x), (event->state & XCB_MOD_MASK_SHIFT) != 0);
+    // A second click soon after the first and close to it selects a word,
+    // as in the system's box; a third starts a new pair.
+    const bool second = pressedOnce && event->time - pressTime < platform::doubleClickTime() &&
+                        std::abs(event->event_x - pressX) <= 2;
+    pressedOnce = !second;
+    pressTime = event->time;
+    pressX = event->event_x;
+    if (second)
+        line_.selectWordAt(positionAt(event->event_x));
+    else
+        line_.placeCaret(positionAt(event->event_x), (event->state & XCB_MOD_MASK_SHIFT) != 0);
     keepCaretVisible();
     paint();
 }

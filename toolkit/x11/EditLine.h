@@ -1,7 +1,8 @@
 // EditLine: the text, caret and selection of the one-line edit box, and what
 // each key does to them, following the system's single-line edit control:
 // Return ends the edit, Escape does nothing, arrows move the caret from
-// where it is and drop the selection unless Shift holds it.
+// where it is (a word at a time with Control) and drop the selection unless
+// Shift holds it.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,10 @@
 #include <string>
 
 // The keys the box acts on beside typed characters.
-enum class EditKey { None, Left, Right, Home, End, Backspace, Delete, Return, Escape };
+// WordLeft and WordRight are Left and Right with Control held, SelectAll
+// is Control and A.
+enum class EditKey { None, Left, Right, WordLeft, WordRight, Home, End, Backspace, Delete, Return,
+                     Escape, SelectAll };
 
 class EditLine {
 public:
@@ -28,8 +32,16 @@ public:
     // stretches from its anchor to there.
     void placeCaret(size_t position, bool extend);
 
+    // A double click at `position` (clamped): the word there with the spaces
+    // after it, or the run of spaces there.
+    void selectWordAt(size_t position);
+
     // A typed character (Latin-1, 0x20 and above) replaces the selection.
     Outcome type(char character);
+    // Pasted text replaces the selection as if typed, up to its first line
+    // break, as in the system's one-line box.
+    Outcome paste(const std::string& text);
+    std::string selectedText() const;
     Outcome press(EditKey key, bool shift);
 
     // Texts longer than this are not typed into; the field reads 255 at most.
@@ -37,6 +49,10 @@ public:
 
 private:
     void removeSelection();
+    // The start of the word before or at `from`, and the start of the next
+    // word after it: words are runs without spaces.
+    size_t wordStartBefore(size_t from) const;
+    size_t nextWordStart(size_t from) const;
 
     std::string text_;
     size_t caret_ = 0;

@@ -8,6 +8,7 @@
 #include "toolkit/x11/DropReceiver.h"
 #include "toolkit/x11/Events.h"
 #include "toolkit/x11/Native.h"
+#include "toolkit/x11/UriList.h"
 #include "toolkit/x11/X11EditBox.h"
 
 #include <cairo/cairo-xcb.h>
@@ -81,6 +82,41 @@ void handlePress(NativeWindow* w, const xcb_button_press_event_t* e)
     }
 }
 
+// Another client asks for the text copied from the edit box: as UTF-8 or
+// Latin-1, or which of those we have.
+void handOutClipboard(NativeWindow* w, const xcb_selection_request_event_t* r)
+{
+    Connection* c = w->connection;
+    const Atoms& a = c->atoms();
+    // Clients of the oldest conventions name no property: the target then.
+    xcb_atom_t property = r->property != XCB_ATOM_NONE ? r->property : r->target;
+    if (r->owner != w->id || r->selection != a.clipboard) {
+        property = XCB_ATOM_NONE;
+    } else if (r->target == a.targets) {
+        const xcb_atom_t offered[] = {a.targets, a.utf8String, XCB_ATOM_STRING};
+        xcb_change_property(c->xcb(), XCB_PROP_MODE_REPLACE, r->requestor, property,
+                            XCB_ATOM_ATOM, 32, 3, offered);
+    } else if (r->target == a.utf8String || r->target == XCB_ATOM_STRING) {
+        const std::string text =
+            r->target == a.utf8String ? latin1ToUtf8(w->clipboard) : w->clipboard;
+        xcb_change_property(c->xcb(), XCB_PROP_MODE_REPLACE, r->requestor, property, r->target, 8,
+                            static_cast<uint32_t>(text.size()), text.data());
+    } else {
+        property = XCB_ATOM_NONE;
+    }
+    xcb_selection_notify_event_t answer;
+    std::memset(&answer, 0, sizeof answer);
+    answer.response_type = XCB_SELECTION_NOTIFY;
+    answer.time = r->time;
+    answer.requestor = r->requestor;
+    answer.selection = r->selection;
+    answer.target = r->target;
+    answer.property = property;
+    xcb_send_event(c->xcb(), 0, r->requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&answer));
+    xcb_flush(c->xcb());
+}
+
 // One event of the frame's connection outside painting. Frees nothing.
 void handle(NativeWindow* w, xcb_generic_event_t* e)
 {
@@ -139,6 +175,17 @@ void handle(NativeWindow* w, xcb_generic_event_t* e)
         auto* s = reinterpret_cast<xcb_selection_notify_event_t*>(e);
         if (s->requestor == w->id && w->drops)
             w->drops->onSelectionNotify(s);
+        else if (box && s->requestor == boxId)
+            box->onPasted(s);
+        break;
+    }
+    case XCB_SELECTION_REQUEST:
+        handOutClipboard(w, reinterpret_cast<xcb_selection_request_event_t*>(e));
+        break;
+    case XCB_SELECTION_CLEAR: {
+        auto* s = reinterpret_cast<xcb_selection_clear_event_t*>(e);
+        if (s->owner == w->id && s->selection == w->connection->atoms().clipboard)
+            w->clipboard.clear();
         break;
     }
     default:

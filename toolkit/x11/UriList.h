@@ -24,3 +24,5 @@ std::vector<std::string> filesOfUriList(const std::string& list, const std::stri
 // UTF-8 in Latin-1: characters beyond it become '?', and so does a broken
 // sequence, byte by byte.
 std::string utf8ToLatin1(const std::string& text);
+// And back, for text we hand out.
+std::string latin1ToUtf8(const std::string& text);

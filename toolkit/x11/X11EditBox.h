@@ -31,6 +31,8 @@ public:
     void onMotion(const xcb_motion_notify_event_t* event);
     void onFocusIn(const xcb_focus_in_event_t* event);
     void onFocusOut(const xcb_focus_out_event_t* event);
+    // The clipboard's text arrived for a paste.
+    void onPasted(const xcb_selection_notify_event_t* event);
 
     // Keys that reach the editor another way (the host's key requests),
     // handled as if typed into the box. Answers whether the box used it.
@@ -41,6 +43,10 @@ public:
 
 private:
     void finish();
+    // The clipboard keys of the system's box: the selection goes to the
+    // frame's window to hand out, and a paste asks the clipboard's owner.
+    void copy(xcb_timestamp_t time);
+    void paste(xcb_timestamp_t time);
     size_t positionAt(int32_t x) const;
     int32_t textLeft(int32_t textWidth) const;
     void keepCaretVisible();
@@ -57,5 +63,8 @@ private:
     EditLine line_;
     xcb_window_t previousFocus = XCB_WINDOW_NONE;
     bool tookFocus = false;       // we moved the keyboard focus and owe it back
+    bool pressedOnce = false;     // a first click that a second may make double
+    xcb_timestamp_t pressTime = 0;
+    int32_t pressX = 0;
     bool focused = false;         // the server says the box has the focus
 };

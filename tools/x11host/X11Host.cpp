@@ -200,6 +200,9 @@ xcb_window_t Display::makeWindow(int32_t x, int32_t y, int32_t width, int32_t he
 
 void Display::destroyWindow(xcb_window_t window)
 {
+    // A fixture whose set-up found no display still tears down.
+    if (!connection)
+        return;
     xcb_destroy_window(connection, window);
     for (auto it = made.begin(); it != made.end(); ++it) {
         if (*it == window) {
@@ -287,6 +290,16 @@ std::vector<xcb_window_t> Display::topLevels()
 void Display::sync()
 {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+xcb_atom_t Display::atom(const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
 }
 
 void Display::moveTo(int32_t screenX, int32_t screenY)
@@ -378,6 +391,123 @@ void Display::type(const std::string& text)
 {
     for (char c : text)
         tap(static_cast<unsigned char>(c));   // ASCII keysyms are the characters
+}
+
+// -- Drag and drop -------------------------------------------------------------
+
+DropOutcome dragAndDrop(Display& display, xcb_window_t target, xcb_window_t source,
+                        const std::vector<std::string>& types, const std::string& data,
+                        const std::function<void()>& ui)
+{
+    xcb_connection_t* c = display.xcb();
+    const xcb_atom_t status = display.atom("XdndStatus");
+    const xcb_atom_t finished = display.atom("XdndFinished");
+    xcb_set_selection_owner(c, source, display.atom("XdndSelection"), XCB_CURRENT_TIME);
+    std::vector<xcb_atom_t> atoms;
+    for (const std::string& t : types)
+        atoms.push_back(display.atom(t.c_str()));
+    auto send = [&](const char* message, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
+        xcb_client_message_event_t e;
+        std::memset(&e, 0, sizeof e);
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = target;
+        e.type = display.atom(message);
+        e.data.data32[0] = source;
+        e.data.data32[1] = d1;
+        e.data.data32[2] = d2;
+        e.data.data32[3] = d3;
+        e.data.data32[4] = d4;
+        xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+    };
+    send("XdndEnter", 5u << 24, atoms.size() > 0 ? atoms[0] : 0, atoms.size() > 1 ? atoms[1] : 0,
+         atoms.size() > 2 ? atoms[2] : 0);
+    send("XdndPosition", 0, (10u << 16) | 10u, XCB_CURRENT_TIME, display.atom("XdndActionCopy"));
+    DropOutcome outcome;
+    bool dropped = false;
+    idleUntil(
+        [&] { return outcome.finished; },
+        [&] {
+            ui();
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                const uint8_t type = e->response_type & 0x7f;
+                if (type == XCB_CLIENT_MESSAGE) {
+                    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                    if (m->type == status) {
+                        outcome.statusSeen = true;
+                        outcome.accepted = m->data.data32[1] & 1;
+                        outcome.action = m->data.data32[4];
+                    } else if (m->type == finished) {
+                        outcome.finished = true;
+                        outcome.taken = m->data.data32[1] & 1;
+                    }
+                } else {
+                    serveSelection(display, e, data);
+                }
+                std::free(e);
+            }
+            if (outcome.statusSeen && !dropped) {
+                dropped = true;
+                send("XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
+            }
+        });
+    return outcome;
+}
+
+bool serveSelection(Display& display, const xcb_generic_event_t* event, const std::string& data)
+{
+    if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
+        return false;
+    xcb_connection_t* c = display.xcb();
+    auto* r = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, r->property, r->target, 8,
+                        static_cast<uint32_t>(data.size()), data.data());
+    xcb_selection_notify_event_t n;
+    std::memset(&n, 0, sizeof n);
+    n.response_type = XCB_SELECTION_NOTIFY;
+    n.requestor = r->requestor;
+    n.selection = r->selection;
+    n.target = r->target;
+    n.property = r->property;
+    n.time = r->time;
+    xcb_send_event(c, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+    xcb_flush(c);
+    return true;
+}
+
+std::string selectionText(Display& display, xcb_window_t requestor, const char* selection,
+                          const std::function<void()>& ui)
+{
+    xcb_connection_t* c = display.xcb();
+    const xcb_atom_t property = display.atom("X11HOST_SELECTION");
+    xcb_convert_selection(c, requestor, display.atom(selection), display.atom("UTF8_STRING"),
+                          property, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    bool answered = false;
+    xcb_atom_t got = XCB_ATOM_NONE;
+    idleUntil(
+        [&] { return answered; },
+        [&] {
+            ui();
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                if ((e->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+                    answered = true;
+                    got = reinterpret_cast<xcb_selection_notify_event_t*>(e)->property;
+                }
+                std::free(e);
+            }
+        });
+    if (got == XCB_ATOM_NONE)
+        return std::string();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 1, requestor, got, XCB_GET_PROPERTY_TYPE_ANY, 0, 16384), nullptr);
+    std::string text;
+    if (reply && reply->format == 8)
+        text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                    static_cast<size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return text;
 }
 
 // -- Running a script ----------------------------------------------------------

@@ -1,8 +1,9 @@
 // X11Host: a small host of Gyre.so on X11, for the Linux snapshot, the Linux
 // GUI tests and whatever else must drive the editor as a user would. Loads
 // the shared object through its exported main, records the plug-in's
-// requests, makes a top-level window for the editor to live in, and sends
-// real pointer and key input through XTest on a connection of its own.
+// requests, makes a top-level window for the editor to live in, sends
+// real pointer and key input through XTest on a connection of its own, and
+// plays the source of a drag and drop (XDND).
 #pragma once
 
 #include "host/EffectRecord.h"
@@ -112,6 +113,8 @@ public:
     std::vector<xcb_window_t> topLevels();
     // Every request sent so far has been handled by the server.
     void sync();
+    // The atom of a name, made if need be.
+    xcb_atom_t atom(const char* name);
 
     // -- Real input (XTest) -----------------------------------------------
     void moveTo(int32_t screenX, int32_t screenY);
@@ -134,6 +137,35 @@ private:
     _XCBKeySymbols* symbols = nullptr;   // owned
     std::vector<xcb_window_t> made;
 };
+
+// What an XDND target answered a source.
+struct DropOutcome {
+    bool statusSeen = false;   // it answered the position
+    bool accepted = false;     // saying it would take the drop
+    xcb_atom_t action = XCB_ATOM_NONE;   // with this action
+    bool finished = false;     // it reported the end of the drop
+    bool taken = false;        // saying it took the data
+};
+
+// Plays an XDND source on `display`'s connection, from its window `source`
+// onto `target`: enter with `types`, one position, the drop once the target
+// has answered, and `data` when the target asks for it. `ui` lets the
+// target's side handle its events meanwhile (an editor's idle). The target
+// reads the pointer for the drop's position and keys: put it there first.
+DropOutcome dragAndDrop(Display& display, xcb_window_t target, xcb_window_t source,
+                        const std::vector<std::string>& types, const std::string& data,
+                        const std::function<void()>& ui);
+
+// Answers a request for a selection that `display`'s connection owns with
+// `data` in whatever type was asked for; false when `event` is no such
+// request.
+bool serveSelection(Display& display, const xcb_generic_event_t* event, const std::string& data);
+
+// The text of `selection` (such as "CLIPBOARD") as UTF-8, asked for from
+// `requestor`, a window of `display`'s, while `ui` runs; empty when the owner
+// gave nothing.
+std::string selectionText(Display& display, xcb_window_t requestor, const char* selection,
+                          const std::function<void()>& ui);
 
 // Runs `ui` on the calling thread (the host's UI thread: idle the editor
 // there) until `user` has finished on a thread of its own; answers false
