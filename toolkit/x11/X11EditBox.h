@@ -34,8 +34,10 @@ public:
     // The clipboard's text arrived for a paste.
     void onPasted(const xcb_selection_notify_event_t* event);
 
-    // Keys that reach the editor another way (the host's key requests),
-    // handled as if typed into the box. Answers whether the box used it.
+    // One key typed into the box, already turned into an edit key or a
+    // character. The host's key requests never come here: the box has the
+    // keyboard focus and gets every key from the server. Answers whether
+    // the box used it.
     bool acceptKey(EditKey key, char character, bool shift);
 
     void focus();
