@@ -271,7 +271,13 @@ void Frame::releaseNativeWindow()
     Connection* c = w->connection;
     delete w->drops;
     w->drops = nullptr;
+    // cairo keeps what it knows of a connection (its screens among them)
+    // under the connection's address until told to let go: a later connection
+    // at the same address would otherwise be taken for this one, and cairo
+    // stops the process on a screen it cannot find.
+    cairo_device_t* device = nullptr;
     if (w->surface.cairo) {
+        device = cairo_device_reference(cairo_surface_get_device(w->surface.cairo));
         cairo_surface_finish(w->surface.cairo);
         cairo_surface_destroy(w->surface.cairo);
     }
@@ -282,6 +288,10 @@ void Frame::releaseNativeWindow()
     if (w->cursor != XCB_CURSOR_NONE)
         xcb_free_cursor(c->xcb(), w->cursor);
     c->sync();
+    if (device) {
+        cairo_device_finish(device);
+        cairo_device_destroy(device);
+    }
     delete c;
     delete w;
 }
