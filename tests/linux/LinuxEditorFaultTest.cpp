@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -202,6 +203,31 @@ protected:
         closeWanted = true;
     }
 
+    // From a user thread with a connection of its own, while this thread
+    // idles the editor: a press at an editor point held until `live` answers
+    // true, then `then` with the user's connection and the press's screen
+    // position.
+    void pressAndThen(int x, int y, const std::function<bool(x11host::Display&)>& live,
+                      const std::function<void(x11host::Display&, int32_t, int32_t)>& then)
+    {
+        int32_t sx = 0, sy = 0;
+        at(x, y, sx, sy);
+        ASSERT_TRUE(x11host::runAsUser(
+            [&] {
+                std::unique_ptr<x11host::Display> own = connectToDisplay();
+                x11host::Display& user = *own;
+                user.moveTo(sx, sy);
+                user.buttonDown(1);
+                if (!x11host::waitUntil([&] { return live(user); })) {
+                    ADD_FAILURE() << "the press at " << x << "," << y << " was not seen";
+                    user.buttonUp(1);
+                    return;
+                }
+                then(user, sx, sy);
+            },
+            idle()));
+    }
+
     // Nothing of the editor is left on the screen and the editor opens again.
     void expectCleanClose()
     {
@@ -226,16 +252,10 @@ protected:
 
 TEST_F(EditorClosedUnderUse, DuringAKnobDragWithTheButtonStillHeld)
 {
-    int32_t sx = 0, sy = 0;
-    at(85, 176, sx, sy);   // the depth knob
-    ASSERT_TRUE(x11host::runAsUser(
-        [&] {
-            std::unique_ptr<x11host::Display> own = connectToDisplay();
-            x11host::Display& user = *own;
-            user.moveTo(sx, sy);
-            user.buttonDown(1);
-            EXPECT_TRUE(x11host::waitUntil([&] { return plugin.count(reqBeginEdit) > 0; }))
-                << "the drag did not start";
+    pressAndThen(
+        85, 176,   // the depth knob
+        [&](x11host::Display&) { return plugin.count(reqBeginEdit) > 0; },
+        [&](x11host::Display& user, int32_t sx, int32_t sy) {
             user.moveTo(sx, sy - 10);
             closeOnNextHostIdle();
             // The drag ends with its window although the button is down.
@@ -243,8 +263,7 @@ TEST_F(EditorClosedUnderUse, DuringAKnobDragWithTheButtonStillHeld)
                 << "the drag went on after the close";
             EXPECT_TRUE(canGrab(user)) << "the press still holds the pointer";
             user.buttonUp(1);
-        },
-        idle()));
+        });
     ASSERT_TRUE(closed);
     // The host hears the edit end as it heard it begin.
     EXPECT_EQ(plugin.count(reqBeginEdit), plugin.count(reqEndEdit));
@@ -255,27 +274,16 @@ TEST_F(EditorClosedUnderUse, WithTheNoteMenuOpen)
 {
     plugin.setParameter(kSync, 1.0f);   // the menu lies over the speed field
     x11host::idleUntil([] { return false; }, idle(), 100);
-    int32_t sx = 0, sy = 0;
-    at(135, 146, sx, sy);
-    ASSERT_TRUE(x11host::runAsUser(
-        [&] {
-            std::unique_ptr<x11host::Display> own = connectToDisplay();
-            x11host::Display& user = *own;
-            user.moveTo(sx, sy);
-            user.buttonDown(1);
-            const bool shown =
-                x11host::waitUntil([&] { return user.topLevels().size() > shownBefore; });
+    pressAndThen(
+        135, 146, [&](x11host::Display& user) { return user.topLevels().size() > shownBefore; },
+        [&](x11host::Display& user, int32_t, int32_t) {
             user.buttonUp(1);
-            EXPECT_TRUE(shown) << "no menu";
-            if (!shown)
-                return;
             closeOnNextHostIdle();
             EXPECT_TRUE(x11host::waitUntil([&] { return idledSinceClose.load(); }))
                 << "the menu stayed open after the close";
             EXPECT_EQ(shownBefore, user.topLevels().size());
             EXPECT_TRUE(canGrab(user)) << "the menu's grab is left";
-        },
-        idle()));
+        });
     ASSERT_TRUE(closed);
     expectCleanClose();
 }
@@ -284,20 +292,13 @@ TEST_F(EditorClosedUnderUse, WithATextFieldsEditBoxOpen)
 {
     xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
     display.sync();
-    int32_t sx = 0, sy = 0;
-    at(33, 146, sx, sy);   // the pitch field
-    ASSERT_TRUE(x11host::runAsUser(
-        [&] {
-            std::unique_ptr<x11host::Display> own = connectToDisplay();
-            x11host::Display& user = *own;
-            user.moveTo(sx, sy);
-            user.buttonDown(1);
-            EXPECT_TRUE(x11host::waitUntil([&] { return user.focus() != host; }))
-                << "the edit box did not take the keyboard";
+    pressAndThen(
+        33, 146,   // the pitch field
+        [&](x11host::Display& user) { return user.focus() != host; },
+        [](x11host::Display& user, int32_t, int32_t) {
             user.buttonUp(1);
             user.type("12");
-        },
-        idle()));
+        });
     ASSERT_NE(host, display.focus());
     x11host::idleUntil([] { return false; }, idle(), 50);
     // The box is still open: the host closes the editor between two idles.
