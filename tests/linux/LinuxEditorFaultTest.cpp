@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,10 +64,10 @@ bool canGrab(x11host::Display& display)
     return pointer && keyboard;
 }
 
-// Xvfb refuses now and then a connection made within a millisecond or so of
-// another one closing (about one in fifty back to back, none 20 ms apart),
-// and every open of the editor makes one: a refused open is tried once more
-// after a pause, and a second refusal is the editor's.
+// Xvfb drops now and then a connection made right after another one closed
+// (see x11host::Display), and every open of the editor makes one: a refused
+// open is tried once more after a pause, and a second refusal is the
+// editor's.
 intptr_t openEditor(x11host::Plugin& plugin, xcb_window_t parent)
 {
     const intptr_t opened = plugin.openEditor(parent);
@@ -76,16 +75,6 @@ intptr_t openEditor(x11host::Plugin& plugin, xcb_window_t parent)
         return opened;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return plugin.openEditor(parent);
-}
-
-std::unique_ptr<x11host::Display> connectToDisplay()
-{
-    auto display = std::make_unique<x11host::Display>();
-    if (!display->ok()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        display = std::make_unique<x11host::Display>();
-    }
-    return display;
 }
 
 int childrenOf(x11host::Display& display, xcb_window_t window)
@@ -165,6 +154,11 @@ protected:
         ASSERT_TRUE(plugin.editorSize(width, height));
         host = display.makeWindow(40, 40, width, height);
         shownBefore = display.topLevels().size();
+        // Set here, on the UI thread, before any user thread reads it.
+        plugin.onRequest = [this](const x11host::Request& r) {
+            if (r.code == reqIdle && closeWanted && !closed.exchange(true))
+                plugin.closeEditor();
+        };
         open();
     }
     void TearDown() override
@@ -194,14 +188,8 @@ protected:
     // The host closes the editor from its own idle, which the editor gives it
     // from inside a drag or a menu's loop: the one moment a host's UI thread
     // runs while those loops do.
-    void closeOnNextHostIdle()
-    {
-        plugin.onRequest = [this](const x11host::Request& r) {
-            if (r.code == reqIdle && closeWanted && !closed.exchange(true))
-                plugin.closeEditor();
-        };
-        closeWanted = true;
-    }
+    // Any thread.
+    void closeOnNextHostIdle() { closeWanted = true; }
 
     // From a user thread with a connection of its own, while this thread
     // idles the editor: a press at an editor point held until `live` answers
@@ -214,8 +202,7 @@ protected:
         at(x, y, sx, sy);
         ASSERT_TRUE(x11host::runAsUser(
             [&] {
-                std::unique_ptr<x11host::Display> own = connectToDisplay();
-                x11host::Display& user = *own;
+                x11host::Display user;
                 user.moveTo(sx, sy);
                 user.buttonDown(1);
                 if (!x11host::waitUntil([&] { return live(user); })) {
@@ -239,8 +226,7 @@ protected:
         EXPECT_EQ(1, childrenOf(display, host));
     }
 
-    std::unique_ptr<x11host::Display> connection = connectToDisplay();
-    x11host::Display& display = *connection;
+    x11host::Display display;
     x11host::Plugin plugin{GYRE_SO_PATH};
     int32_t width = 0, height = 0;
     xcb_window_t host = 0;
@@ -363,8 +349,7 @@ long residentBytes()
 
 TEST(LinuxEditorFaults, AThousandOpensAndClosesLeaveNothingBehind)
 {
-    std::unique_ptr<x11host::Display> connection = connectToDisplay();
-    x11host::Display& display = *connection;
+    x11host::Display display;
     ASSERT_TRUE(display.ok()) << "no X display";
     x11host::Plugin plugin(GYRE_SO_PATH);
     ASSERT_TRUE(plugin.ok()) << plugin.error();

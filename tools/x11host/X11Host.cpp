@@ -157,12 +157,21 @@ bool Picture::writePng(const std::string& path) const
 Display::Display()
 {
     int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
+    xcb_connection_t* c = nullptr;
+    // Xvfb here drops now and then a connection made within a millisecond or
+    // so of another one closing, before it answers the set-up (about one in
+    // six back to back, none 20 ms apart): the tests connect often.
+    for (int attempt = 0; attempt < 3 && !c; ++attempt) {
+        if (attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c = xcb_connect(nullptr, &screenNumber);
+        if (c && xcb_connection_has_error(c)) {
             xcb_disconnect(c);
-        return;
+            c = nullptr;
+        }
     }
+    if (!c)
+        return;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; it.rem && i < screenNumber; ++i)
         xcb_screen_next(&it);
