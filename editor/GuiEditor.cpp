@@ -33,7 +33,8 @@ GuiEditor::GuiEditor(ExtendedEffect* effect)
       frame(nullptr),
       nextIdleTick(0),
       inIdle(false),
-      threadReady(false)
+      threadReady(false),
+      handlingDepth(0)
 {
     // The first pacedIdle runs at once.
     nextIdleTick = tickCount();
@@ -44,6 +45,8 @@ GuiEditor::GuiEditor(ExtendedEffect* effect)
 
 GuiEditor::~GuiEditor()
 {
+    for (Frame* f : retired)
+        delete f;
     if (threadReady)
         platform::leaveUiThread();
 }
@@ -70,14 +73,40 @@ void GuiEditor::onIdle()
         return;
     // Where the platform leaves reading the window's events to us, they are
     // read here, before the updates and repaints they may cause.
-    if (frame)
+    if (frame) {
+        ++handlingDepth;
         frame->dispatchNativeEvents();
+        --handlingDepth;
+    }
     if (updatePending) {
         updatePending = 0;
         updateContents();
     }
     if (frame)
         frame->idleRefresh();
+    // Out of every loop that ran in them: frames closed meanwhile can go.
+    if (handlingDepth == 0 && !retired.empty()) {
+        std::vector<Frame*> ending;
+        ending.swap(retired);
+        for (Frame* f : ending)
+            delete f;
+    }
+}
+
+void GuiEditor::retireFrame()
+{
+    if (!frame)
+        return;
+    if (handlingDepth == 0) {
+        // Still set while the controls go: a text field that ends its edit
+        // on the way reaches an open editor, as it always has.
+        delete frame;
+        frame = nullptr;
+        return;
+    }
+    frame->nativeWindowDestroyed();
+    retired.push_back(frame);
+    frame = nullptr;
 }
 
 int32_t GuiEditor::selectKnobMode(int32_t mode)

@@ -7,6 +7,7 @@
 #include "editor/EditorBase.h"
 
 #include <cstdint>
+#include <vector>
 
 class Frame;
 
@@ -43,6 +44,13 @@ public:
     static void sleepFor(uint32_t milliseconds);
 
 protected:
+    // Ends the frame: at once, or, while its events are being handled
+    // further up this thread (a drag or a menu loop that gave the host its
+    // idle, and the host closed us from there), once that handling has
+    // returned. Meanwhile the frame's window counts as going away, so those
+    // loops end, and `frame` is null at once either way.
+    void retireFrame();
+
     EditorRect rect;    // zero here; the derived editor sets its size
     Frame* frame;       // owned while the window is open; null while closed
     uint32_t nextIdleTick;
@@ -50,4 +58,6 @@ protected:
 
 private:
     bool threadReady;   // platform::enterUiThread succeeded; only then undone
+    int handlingDepth;  // how deep onIdle's reading of a frame's events is nested
+    std::vector<Frame*> retired;   // owned; closed while their events were handled
 };

@@ -123,6 +123,14 @@ int32_t ModulatorEditor::openWindow(void* parent)
 
     Bitmap* background = new Bitmap(kBackgroundBitmap);   // background 1: ours
     frame = new Frame(Rect(0, 0, background->width(), background->height()), parent, this);
+    if (!frame->window() && platform::refusesWindowlessEditor()) {
+        // No window, no editor: with no display to reach, or a parent that
+        // names nothing, the host hears a refusal, not of an editor nobody
+        // can see. On Windows the editor opens windowless, as it always has.
+        background->release();
+        retireFrame();
+        return 0;
+    }
     frame->setBackdrop(background);   // background 2: the frame's
     background->release();            // background 1 dropped; the frame keeps it alive
 
@@ -223,8 +231,7 @@ void ModulatorEditor::closeWindow()
     windowOpen.store(false);
     if (frame && noteMenu && !frame->hasChild(noteMenu))
         noteMenu->release();   // out of the frame it is ours; in it the frame releases it
-    delete frame;
-    frame = nullptr;
+    retireFrame();
     pitchKnob = speedKnob = depthKnob = nullptr;
     noteMenu = nullptr;
     mixSlider = outputSlider = nullptr;
@@ -352,7 +359,9 @@ void ModulatorEditor::syncAllControls()
 
 void ModulatorEditor::onValueChange(Canvas*, Control* control)
 {
-    if (!control)
+    // A control of a frame closed under its drag loop may still report on
+    // its way out; the controls below are gone by then.
+    if (!control || isClosed())
         return;
     const int32_t tag = control->tag;
     const float v = control->getValue();

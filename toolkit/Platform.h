@@ -27,6 +27,14 @@ void sleepFor(uint32_t milliseconds);
 // The user's double-click interval in milliseconds, as the system reports it.
 uint32_t doubleClickTime();
 
+// -- Windows -----------------------------------------------------------------
+
+// Whether an editor whose frame got no window tells the host so, answering
+// its open request with 0. Win32 opens such an editor windowless and answers
+// 1, as it always has; on X11 no display or a parent that names nothing is a
+// refusal the host should hear of.
+bool refusesWindowlessEditor();
+
 // -- The UI thread -----------------------------------------------------------
 
 // An identifier of the calling thread, equal only for the same thread.

@@ -14,6 +14,7 @@
 uint32_t platform::tickCount() { return 0; }
 void platform::sleepFor(uint32_t) {}
 uint32_t platform::doubleClickTime() { return 500; }
+bool platform::refusesWindowlessEditor() { return false; }
 uint32_t platform::currentThreadId() { return 1; }
 bool platform::enterUiThread() { return false; }
 void platform::leaveUiThread() {}

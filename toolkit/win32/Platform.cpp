@@ -12,6 +12,8 @@ void platform::sleepFor(uint32_t milliseconds) { Sleep(milliseconds); }
 
 uint32_t platform::doubleClickTime() { return GetDoubleClickTime(); }
 
+bool platform::refusesWindowlessEditor() { return false; }
+
 uint32_t platform::currentThreadId() { return GetCurrentThreadId(); }
 
 // The drop target and the shell's link objects need OLE on this thread.

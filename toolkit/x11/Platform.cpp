@@ -2,6 +2,7 @@
 // and the keys as the server has them now, and the pending paint.
 #include "toolkit/Platform.h"
 
+#include "toolkit/Frame.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/Events.h"
 #include "toolkit/x11/Native.h"
@@ -39,6 +40,8 @@ uint32_t doubleClickTime()
     return 500;
 }
 
+bool refusesWindowlessEditor() { return true; }
+
 uint32_t currentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
 
 // Nothing to set up: each frame opens its own display connection.
@@ -56,6 +59,10 @@ bool dispatchPendingPaint(NativeWindow* window)
 ButtonState buttonState(NativeWindow* window)
 {
     if (!window || !window->connection || !window->connection->usable())
+        return 0;
+    // A window that is going away holds no press: a drag loop running in it
+    // ends, though the user still holds the button.
+    if (window->destroyed || (window->frame && !window->frame->isWindowOpen()))
         return 0;
     Connection* c = window->connection;
     // The root always exists, even when our window has gone with its parent.

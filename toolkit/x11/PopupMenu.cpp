@@ -421,6 +421,10 @@ int32_t MenuTracker::run()
             // the system's menu loop keeps every window's messages flowing.
             if (frame)
                 frame->pacedIdle();
+            // The host may have closed the editor from that idle: the menu
+            // goes with it, and gives the pointer and keyboard back.
+            if (frame && !frame->isWindowOpen())
+                done = true;
             continue;
         }
         xcb_generic_event_t* e = c->nextEvent();
