@@ -52,13 +52,14 @@ protected:
     NativeSurface* surface_;   // borrowed; an OffscreenCanvas owns its own
     NativeWindow* window_;     // borrowed; null in an OffscreenCanvas
     Frame* owner;              // borrowed
-    int32_t fontSize;
-    FontId fontId;
-    Color textColor;
-    int32_t lineWidth;
-    Color strokeColor;
-    Color brushColor;
-    StrokeStyle strokeStyle;
+    // What a fresh canvas draws with, on every platform.
+    int32_t fontSize = 0;
+    FontId fontId = FontBold12;
+    Color textColor = ColorWhite;
+    int32_t lineWidth = 1;
+    Color strokeColor = ColorWhite;
+    Color brushColor = ColorBlack;
+    StrokeStyle strokeStyle = StrokeSolid;
     NativeCanvasState* native;   // owned: the platform's objects made and saved
                                  // for this surface; null when memory ran out
 };

@@ -24,13 +24,6 @@ Canvas::Canvas(Frame* owner, NativeSurface* surface, NativeWindow* window)
     : surface_(surface),
       window_(window),
       owner(owner),
-      fontSize(0),
-      fontId(FontBold12),
-      textColor(ColorWhite),
-      lineWidth(1),
-      strokeColor(ColorWhite),
-      brushColor(ColorBlack),
-      strokeStyle(StrokeSolid),
       native(new (std::nothrow) NativeCanvasState)
 {
     if (window)
