@@ -60,7 +60,8 @@ public:
 
     explicit UiHost(x11host::Display& display) : display(display)
     {
-        window = display.makeWindow(40, 40, 308, 214);
+        if (display.ok())
+            window = display.makeWindow(40, 40, 308, 214);
     }
     ~UiHost()
     {
