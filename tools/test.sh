@@ -36,6 +36,10 @@ EOF
     *) exit 1 ;;
 esac
 "$here/tools/build.sh" x86_64 i686 native tsan fuzz release || exit 1
+# jalv.gtk3, the real host in the LV2 UI's check, hangs at start with the
+# address sanitizer preloaded: it loads the bench build's unsanitized bundle.
+{ cmake --preset bench >/dev/null &&
+  cmake --build build/bench -j"$(nproc)" --target gyre_lv2 gyre_lv2_ui; } || exit 1
 
 export WINEPREFIX=$here/build/wineprefix
 export WINEDEBUG=-all
