@@ -533,6 +533,19 @@ TEST_F(Lv2Ui, IgnoresPortEventsItCannotRead)
     EXPECT_TRUE(host.calls().empty());
 }
 
+TEST_F(Lv2Ui, ValuesOutsideEveryRangeAreShownWithoutHarm)
+{
+    // A host may send anything a float holds; the editor draws on.
+    for (float v : {NAN, INFINITY, -INFINITY, 1e30f, -1e30f, -1.0f}) {
+        for (uint32_t port = 0; port < kControlPortCount; ++port)
+            host.portEvent(port, v);
+        settle();
+    }
+    EXPECT_TRUE(host.calls().empty());
+    host.portEvent(0, 440.0f);
+    settle();
+}
+
 // Instantiation that cannot give a working editor answers null and says why.
 struct Refusal {
     const char* what;
