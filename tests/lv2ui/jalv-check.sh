@@ -7,7 +7,8 @@
 # Checked: a preset chosen with --preset shows as the editor draws it; a drag
 # on the Pitch knob and a value typed into the Depth field reach the
 # plug-in, read back from the state jalv saves (File > Save); that state,
-# loaded again with -l, shows as the editor draws its values. Every start and
+# loaded again with -l, shows as the editor draws its values and saves
+# again unchanged. Every start and
 # stop is bounded; nothing started here outlives the script.
 # Exit status 77 (skipped) without jalv, jackd or a UI in LV2_DIR.
 set -u
@@ -97,6 +98,24 @@ portValue() {
     awk -v s="\"$2\"" '$0 ~ "lv2:symbol " s { getline; print $2; exit }' "$1"
 }
 
+# File > Save over jalv's own window; the dialog takes the folder's name.
+saveState() {
+    local dir=$1
+    xdotool mousemove 100 10 key ctrl+s
+    within 5 eval 'xwininfo -root -children | grep -q "\"Save State\""' || fail "no Save State dialog"
+    # The edit box gave the keyboard back to the window it took it from, so
+    # the dialog is given it here, as a window manager would.
+    xdotool mousemove 400 400
+    xdotool windowfocus "$(xdotool search --name '^Save State$' | head -1)"
+    sleep 0.3
+    xdotool type --delay 20 "$dir"
+    # The chooser may first take a Return for its completion of the path.
+    sleep 0.5
+    xdotool key Return
+    within 2 test -s "$dir/state.ttl" || xdotool key Return
+    within 5 test -s "$dir/state.ttl" || fail "jalv saved no state in $dir"
+}
+
 # 1. A preset chosen at start shows on screen.
 startJalv --preset "$uri:program:3" "$uri"
 showsValues preset "$bundle/presets.ttl" "<$uri:program:3>"
@@ -118,20 +137,7 @@ sleep 0.5
 xdotool type --delay 30 25
 xdotool key Return
 sleep 0.5
-# File > Save over jalv's own window; the dialog takes the folder's name.
-xdotool mousemove 100 10 key ctrl+s
-within 5 eval 'xwininfo -root -children | grep -q "\"Save State\""' || fail "no Save State dialog"
-# The edit box gave the keyboard back to the window it took it from, so
-# the dialog is given it here, as a window manager would.
-xdotool mousemove 400 400
-xdotool windowfocus "$(xdotool search --name '^Save State$' | head -1)"
-sleep 0.3
-xdotool type --delay 20 "$work/saved"
-# The chooser may first take a Return for its completion of the path.
-sleep 0.5
-xdotool key Return
-within 2 test -s "$work/saved/state.ttl" || xdotool key Return
-within 5 test -s "$work/saved/state.ttl" || { import -window root "$work/nosave.png"; fail "jalv saved no state"; }
+saveState "$work/saved"
 stopJalv
 pitch=$(portValue "$work/saved/state.ttl" pitch)
 depth=$(portValue "$work/saved/state.ttl" depth)
@@ -143,4 +149,10 @@ echo "ok: the drag set Pitch to $pitch Hz, the field Depth to $depth %"
 # 3. The saved state, loaded again, shows every control as saved.
 startJalv -l "$work/saved" "$uri"
 showsValues reloaded "$work/saved/state.ttl" "<>"
+# Saved again untouched, every port holds what was loaded: the editor
+# wrote nothing back while it took the values.
+saveState "$work/resaved"
 stopJalv
+diff <(grep -A1 lv2:symbol "$work/saved/state.ttl") <(grep -A1 lv2:symbol "$work/resaved/state.ttl") ||
+    fail "the state saved again differs from the one loaded"
+echo "ok: the state loaded and saved again is the same"
