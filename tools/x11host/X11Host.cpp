@@ -157,12 +157,21 @@ bool Picture::writePng(const std::string& path) const
 Display::Display()
 {
     int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
-    if (!c || xcb_connection_has_error(c)) {
+    xcb_connection_t* c = nullptr;
+    // Xvfb refuses some of the connections that follow others closely (a
+    // fifth of them in a tight loop here), which tests that open and close
+    // one per gesture do; a refused one is tried again a little later.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        c = xcb_connect(nullptr, &screenNumber);
+        if (c && !xcb_connection_has_error(c))
+            break;
         if (c)
             xcb_disconnect(c);
-        return;
+        c = nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (!c)
+        return;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; it.rem && i < screenNumber; ++i)
         xcb_screen_next(&it);
