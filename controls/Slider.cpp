@@ -4,6 +4,9 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/OffscreenCanvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 Slider::Slider(const Rect& bounds, ValueListener* listener, int tag, int minPos, int maxPos,
                Bitmap* handle, Bitmap* background, const Point& backgroundOffset, int style)
     : Control(bounds, listener, tag, background),
@@ -204,8 +207,13 @@ int32_t Slider::handlePosition() const
 {
     float norm = (style & kStyleFromStart) ? value : 1.0f - value;
     // The product in double: in float, 120 times the float just below 0.567
-    // rounds up to 68 and the handle would sit a pixel below the mouse.
-    return truncateToInt(static_cast<double>(trackLength) * norm);
+    // rounds up to 68 and the handle would sit a pixel below the mouse. A
+    // value far out of range (a host's) stops a track's length past either
+    // end, where the handle is limited anyway, so that adding the offsets
+    // cannot overflow.
+    const double pos = static_cast<double>(trackLength) * norm;
+    const double reach = 2.0 * std::abs(trackLength) + 1.0;
+    return truncateToInt(std::clamp(pos, -reach, reach));
 }
 
 void Slider::compose(Canvas* target, const Point& origin)

@@ -5,6 +5,8 @@
 #include "toolkit/Frame.h"
 #include "toolkit/OffscreenCanvas.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace {
@@ -69,8 +71,15 @@ float WaveformPad::curvePoint(int index, int i) const
 
 int WaveformPad::drawnY(float offset) const
 {
-    // Truncation toward zero after adding 0.5: -37.5 is drawn at -37.
-    return static_cast<int>(offset * curveScale + 0.5f) + centerY;
+    // Truncation toward zero after adding 0.5: -37.5 is drawn at -37. A
+    // scale from a host's Depth out of range (NaN, huge) must not reach a
+    // conversion no int can hold: NaN draws on the zero line, the rest no
+    // further out than a few pad heights, where it is clipped all the same.
+    const float y = offset * curveScale + 0.5f;
+    if (std::isnan(y))
+        return centerY;
+    const float limit = 4.0f * static_cast<float>(padHeight);
+    return static_cast<int>(std::clamp(y, -limit, limit)) + centerY;
 }
 
 void WaveformPad::paint(Canvas* canvas)

@@ -14,6 +14,8 @@
 // that reads Pitch 0.5 as 0.5 Hz. Changes that keep the ports' meaning count
 // in lv2:minorVersion and lv2:microVersion instead.
 constexpr const char* kPluginUri = "urn:kestrova:gyre2";
+// The editor as the bundle's X11 UI (lv2ui/), where the build has one.
+constexpr const char* kUiUri = "urn:kestrova:gyre2#ui";
 
 // Control ports 0 to 9 carry parameters 0 to 9, in the effect's order, port 4
 // Speed as the free rate in Hz; port 10 carries Speed as a note value. Each

@@ -2,8 +2,9 @@
 // effect itself, through its record as any host would, for the parameter
 // names and units, program names and values and the shape and note texts,
 // and taking values to the ports' units through PortUnits, as the plug-in
-// reads them, so that what hosts read cannot drift from the engine:
-//   gyre-lv2-bundle BUNDLE_DIR BINARY_FILE_NAME
+// reads them, so that what hosts read cannot drift from the engine. With a
+// UI file name the bundle also describes the editor as its X11 UI:
+//   gyre-lv2-bundle BUNDLE_DIR BINARY_FILE_NAME [UI_FILE_NAME]
 #include "host/Opcodes.h"
 #include "host/PluginMain.h"
 #include "lv2/PortTable.h"
@@ -82,14 +83,19 @@ const char kPrefixes[] =
     "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix time:  <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
-std::string manifest(const std::string& binary, int32_t programs)
+std::string manifest(const std::string& binary, const std::string& uiBinary, int32_t programs)
 {
     std::string t = kPrefixes;
     t += "<" + std::string(kPluginUri) + ">\n    a lv2:Plugin ;\n    lv2:binary <" + binary +
          "> ;\n    rdfs:seeAlso <gyre.ttl> .\n";
+    if (!uiBinary.empty()) {
+        t += "\n<" + std::string(kUiUri) + ">\n    a ui:X11UI ;\n    ui:binary <" + uiBinary +
+             "> ;\n    rdfs:seeAlso <gyre.ttl> .\n";
+    }
     for (int32_t p = 0; p < programs; ++p) {
         t += "\n<" + presetUri(p) + ">\n    a pset:Preset ;\n    lv2:appliesTo <" + kPluginUri +
              "> ;\n    rdfs:seeAlso <presets.ttl> .\n";
@@ -161,7 +167,26 @@ std::string controlPort(EffectRecord* r, uint32_t port)
     return t;
 }
 
-std::string description(EffectRecord* r)
+// The editor as the plug-in's UI: it needs the host's window and its idle
+// calls, tells the host its size and the bounds of its drags where the host
+// listens, and shows every control port.
+std::string uiDescription()
+{
+    std::string t = "\n<" + std::string(kUiUri) + ">\n"
+                    "    a ui:X11UI ;\n"
+                    "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n"
+                    "    lv2:optionalFeature ui:resize , ui:touch , log:log , urid:map ;\n"
+                    "    lv2:extensionData ui:idleInterface ;\n"
+                    "    ui:portNotification ";
+    for (uint32_t port = 0; port < kControlPortCount; ++port) {
+        t += std::string(port ? " , " : "") + "[\n        ui:plugin <" + kPluginUri +
+             "> ;\n        lv2:symbol " + quoted(kControlPorts[port].symbol) +
+             " ;\n        ui:protocol ui:floatProtocol\n    ]";
+    }
+    return t + " .\n";
+}
+
+std::string description(EffectRecord* r, bool withUi)
 {
     std::string t = kPrefixes;
     const std::string project = std::string(kPluginUri) + ":project";
@@ -177,8 +202,10 @@ std::string description(EffectRecord* r)
          "    lv2:microVersion " + std::to_string(GYRE_LV2_MICRO_VERSION) + " ;\n"
          "    rdfs:comment \"A modulator: the input times a mix of itself and a cosine carrier "
          "whose pitch an LFO raises, free or locked to the host's tempo.\" ;\n"
-         "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log ;\n"
-         "    lv2:port ";
+         "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log ;\n";
+    if (withUi)
+        t += "    ui:ui <" + std::string(kUiUri) + "> ;\n";
+    t += "    lv2:port ";
     for (uint32_t port = 0; port < kControlPortCount; ++port)
         t += controlPort(r, port) + " , ";
     for (const AudioPortInfo& a : kAudioPorts) {
@@ -196,6 +223,8 @@ std::string description(EffectRecord* r)
          "        lv2:portProperty lv2:connectionOptional ;\n"
          "        rdfs:comment \"The host's tempo and position for Sync.\"\n"
          "    ] .\n";
+    if (withUi)
+        t += uiDescription();
     return t;
 }
 
@@ -233,8 +262,8 @@ bool writeFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: gyre-lv2-bundle BUNDLE_DIR BINARY_FILE_NAME\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: gyre-lv2-bundle BUNDLE_DIR BINARY_FILE_NAME [UI_FILE_NAME]\n");
         return 2;
     }
     EffectRecord* record = pluginMain(&answer);
@@ -243,11 +272,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string dir = argv[1];
+    const std::string uiBinary = argc == 4 ? argv[3] : "";
     // Descriptions and presets come from a new effect: program 0's values
     // are the ports' defaults.
-    const std::string plugin = description(record);
+    const std::string plugin = description(record, !uiBinary.empty());
     const std::string programs = presets(record, record->programCount);
-    const bool ok = writeFile(dir + "/manifest.ttl", manifest(argv[2], record->programCount)) &&
+    const bool ok = writeFile(dir + "/manifest.ttl", manifest(argv[2], uiBinary, record->programCount)) &&
                     writeFile(dir + "/gyre.ttl", plugin) &&
                     writeFile(dir + "/presets.ttl", programs);
     record->dispatchEntry(record, opClose, 0, 0, nullptr, 0.0f);
