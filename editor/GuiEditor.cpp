@@ -4,6 +4,8 @@
 #include "toolkit/Frame.h"
 #include "toolkit/Platform.h"
 
+#include <new>
+
 int knobMode = 0;
 
 namespace {
@@ -34,7 +36,8 @@ GuiEditor::GuiEditor(ExtendedEffect* effect)
       nextIdleTick(0),
       inIdle(false),
       threadReady(false),
-      handlingDepth(0)
+      handlingDepth(0),
+      retired(nullptr)
 {
     // The first pacedIdle runs at once.
     nextIdleTick = tickCount();
@@ -45,8 +48,7 @@ GuiEditor::GuiEditor(ExtendedEffect* effect)
 
 GuiEditor::~GuiEditor()
 {
-    for (Frame* f : retired)
-        delete f;
+    deleteRetiredFrames();
     if (threadReady)
         platform::leaveUiThread();
 }
@@ -85,12 +87,8 @@ void GuiEditor::onIdle()
     if (frame)
         frame->idleRefresh();
     // Out of every loop that ran in them: frames closed meanwhile can go.
-    if (handlingDepth == 0 && !retired.empty()) {
-        std::vector<Frame*> ending;
-        ending.swap(retired);
-        for (Frame* f : ending)
-            delete f;
-    }
+    if (handlingDepth == 0)
+        deleteRetiredFrames();
 }
 
 void GuiEditor::retireFrame()
@@ -105,8 +103,22 @@ void GuiEditor::retireFrame()
         return;
     }
     frame->nativeWindowDestroyed();
-    retired.push_back(frame);
+    // Without memory for the list the frame is kept for good: deleting it
+    // under the loop that still uses it would be worse.
+    RetiredFrame* node = new (std::nothrow) RetiredFrame{frame, retired};
+    if (node)
+        retired = node;
     frame = nullptr;
+}
+
+void GuiEditor::deleteRetiredFrames()
+{
+    while (retired) {
+        RetiredFrame* node = retired;
+        retired = node->next;
+        delete node->frame;
+        delete node;
+    }
 }
 
 int32_t GuiEditor::selectKnobMode(int32_t mode)

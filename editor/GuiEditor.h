@@ -7,7 +7,6 @@
 #include "editor/EditorBase.h"
 
 #include <cstdint>
-#include <vector>
 
 class Frame;
 
@@ -57,7 +56,15 @@ protected:
     bool inIdle;
 
 private:
+    // Frames closed while their events were handled, owned, in a list of
+    // our own: the DLL links no container that could throw.
+    struct RetiredFrame {
+        Frame* frame;
+        RetiredFrame* next;
+    };
+    void deleteRetiredFrames();
+
     bool threadReady;   // platform::enterUiThread succeeded; only then undone
     int handlingDepth;  // how deep onIdle's reading of a frame's events is nested
-    std::vector<Frame*> retired;   // owned; closed while their events were handled
+    RetiredFrame* retired;
 };
