@@ -63,6 +63,52 @@ TEST_F(LinuxEditor, WheelOverAKnobStepsItWithoutAnEdit)
     EXPECT_EQ(0, countFor(reqBeginEdit, kPitch));
 }
 
+TEST_F(LinuxEditor, RareIdlesLoseNothingAndLeaveNothingQueued)
+{
+    // Some hosts idle the editor a few times a second. What the user did in
+    // between is all handled at the next idle, in order, and one idle after
+    // a long burst leaves nothing behind for the next.
+    // The wheel and quick clicks act where the pointer was, and clicks
+    // count though the button is up again when they are read.
+    plugin.setParameter(kPitch, 0.1f);
+    plugin.setParameter(kDepth, 0.9f);
+    plugin.setParameter(kWaveForm, 0.0f);
+    plugin.setParameter(kMonoStereo, 0.0f);
+    settle(50);
+    int32_t px = 0, py = 0, dx = 0, dy = 0, wx = 0, wy = 0, mx = 0, my = 0;
+    at(kPitchKnob, px, py);
+    at(kDepthKnob, dx, dy);
+    at(waveButton(1), wx, wy);
+    at(kMonoButton, mx, my);
+    asUser(
+        [&](x11host::Display& user) {
+            for (int round = 0; round < 2; ++round) {
+                for (int i = 0; i < 1000; ++i)
+                    user.moveTo(px + i % 200, py - i % 150);
+                user.moveTo(px, py);
+                user.wheel(2);
+                user.moveTo(dx, dy);
+                user.wheel(-1);
+            }
+            user.moveTo(wx, wy);
+            user.click();
+            user.moveTo(mx, my);
+            user.click();
+            user.moveTo(0, 0);
+            user.sync();
+        },
+        [&] {
+            pause(250);
+            plugin.idle();
+        });
+    display.sync();
+    plugin.idle();
+    EXPECT_NEAR(0.5f, plugin.parameter(kPitch), 1e-5f);
+    EXPECT_NEAR(0.7f, plugin.parameter(kDepth), 1e-5f);
+    EXPECT_EQ(0.25f, plugin.parameter(kWaveForm));
+    EXPECT_EQ(1.0f, plugin.parameter(kMonoStereo));
+}
+
 TEST_F(LinuxEditor, TextFieldTakesTheKeyboardAndGivesItBack)
 {
     // The host's window has the keyboard, as a host's window would.

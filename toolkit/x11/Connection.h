@@ -93,6 +93,21 @@ public:
     // them for the window.
     int handlingDepth = 0;
 
+    // The buttons, keys and pointer as a press saw them. Input waits for the
+    // host's idle, which some hosts call a few times a second, so a press is
+    // often read after its release, or after the pointer has moved on; the
+    // controls ask for the buttons and pointer "as they are now" when they
+    // take a press. While one is handled they get its moment instead, until
+    // a loop of theirs looks at the display again (the pending paint of its
+    // pass), and from then on the live state, as before.
+    struct PressMoment {
+        bool valid = false;
+        uint16_t mask = 0;   // the X state mask with the pressed button's bit
+        int16_t rootX = 0;
+        int16_t rootY = 0;
+    };
+    PressMoment moment;
+
 private:
     Connection() = default;
     bool setUp();

@@ -68,6 +68,22 @@ void addDamage(Rect& total, bool& any, const Rect& r)
         total.bottom = r.bottom;
 }
 
+// The state mask X gives an event is the one from before it: the pressed
+// button's own bit is added.
+Connection::PressMoment momentOf(const xcb_button_press_event_t* e)
+{
+    static const uint16_t kButtonBits[] = {0, XCB_BUTTON_MASK_1, XCB_BUTTON_MASK_2,
+                                           XCB_BUTTON_MASK_3};
+    Connection::PressMoment m;
+    m.valid = true;
+    m.mask = e->state;
+    if (e->detail < sizeof kButtonBits / sizeof kButtonBits[0])
+        m.mask |= kButtonBits[e->detail];
+    m.rootX = e->root_x;
+    m.rootY = e->root_y;
+    return m;
+}
+
 void handlePress(NativeWindow* w, const xcb_button_press_event_t* e)
 {
     Frame* frame = w->frame;
@@ -239,7 +255,10 @@ bool dispatchEvents(NativeWindow* w, EventScope scope)
             damaged = false;
             painted = true;
         }
+        if (type == XCB_BUTTON_PRESS)
+            c->moment = momentOf(reinterpret_cast<const xcb_button_press_event_t*>(e));
         handle(w, e);
+        c->moment.valid = false;
         std::free(e);
         if (!c->usable())
             break;

@@ -53,6 +53,8 @@ bool dispatchPendingPaint(NativeWindow* window)
 {
     if (!window || !window->connection)
         return false;
+    // A control's loop passes here: from now on it follows the live pointer.
+    window->connection->moment.valid = false;
     return x11::dispatchEvents(window, x11::PaintsOnly);
 }
 
@@ -65,13 +67,16 @@ ButtonState buttonState(NativeWindow* window)
     if (window->destroyed || (window->frame && !window->frame->isWindowOpen()))
         return 0;
     Connection* c = window->connection;
-    // The root always exists, even when our window has gone with its parent.
-    xcb_query_pointer_reply_t* reply =
-        xcb_query_pointer_reply(c->xcb(), xcb_query_pointer(c->xcb(), c->screen()->root), nullptr);
-    if (!reply)
-        return 0;
-    const uint16_t mask = reply->mask;
-    std::free(reply);
+    uint16_t mask = c->moment.mask;
+    if (!c->moment.valid) {
+        // The root always exists, even when our window has gone with its parent.
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
+            c->xcb(), xcb_query_pointer(c->xcb(), c->screen()->root), nullptr);
+        if (!reply)
+            return 0;
+        mask = reply->mask;
+        std::free(reply);
+    }
     ButtonState state = 0;
     if (mask & XCB_KEY_BUT_MASK_BUTTON_1)
         state |= MouseLeft;
@@ -93,6 +98,8 @@ Point pointerPosition(NativeWindow* window)
     if (!window || !window->connection || !window->connection->usable())
         return Point(0, 0);
     Connection* c = window->connection;
+    if (c->moment.valid)
+        return Point(c->moment.rootX, c->moment.rootY);
     xcb_query_pointer_reply_t* reply =
         xcb_query_pointer_reply(c->xcb(), xcb_query_pointer(c->xcb(), c->screen()->root), nullptr);
     if (!reply)
