@@ -113,21 +113,11 @@ xcb_atom_t DropReceiver::feedbackAction() const
 
 void DropReceiver::sendStatus()
 {
-    Connection* c = window->connection;
-    xcb_client_message_event_t reply;
-    std::memset(&reply, 0, sizeof reply);
-    reply.response_type = XCB_CLIENT_MESSAGE;
-    reply.format = 32;
-    reply.window = source;
-    reply.type = c->atoms().xdndStatus;
-    reply.data.data32[0] = window->id;
     // Bit 0: we would take it; bit 1: keep telling us where the pointer is.
     // The feedback is the same over the whole window, so no quiet rectangle.
-    reply.data.data32[1] = (accepting ? 1u : 0u) | 2u;
-    reply.data.data32[4] = accepting ? lastAction : xcb_atom_t(XCB_ATOM_NONE);
-    xcb_send_event(c->xcb(), 0, source, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&reply));
-    xcb_flush(c->xcb());
+    const uint32_t data[5] = {window->id, (accepting ? 1u : 0u) | 2u, 0, 0,
+                              accepting ? lastAction : xcb_atom_t(XCB_ATOM_NONE)};
+    tellSource(window->connection->atoms().xdndStatus, data);
 }
 
 void DropReceiver::onPosition(const xcb_client_message_event_t* e)
@@ -140,20 +130,25 @@ void DropReceiver::onPosition(const xcb_client_message_event_t* e)
 
 void DropReceiver::sendFinished(bool taken)
 {
-    Connection* c = window->connection;
-    xcb_client_message_event_t reply;
-    std::memset(&reply, 0, sizeof reply);
-    reply.response_type = XCB_CLIENT_MESSAGE;
-    reply.format = 32;
-    reply.window = source;
-    reply.type = c->atoms().xdndFinished;
-    reply.data.data32[0] = window->id;
     // The source reads this as what became of its data: a move reported for
     // data nobody took would delete it.
-    reply.data.data32[1] = taken ? 1u : 0u;
-    reply.data.data32[2] = taken ? lastAction : xcb_atom_t(XCB_ATOM_NONE);
+    const uint32_t data[5] = {window->id, taken ? 1u : 0u,
+                              taken ? lastAction : xcb_atom_t(XCB_ATOM_NONE), 0, 0};
+    tellSource(window->connection->atoms().xdndFinished, data);
+}
+
+void DropReceiver::tellSource(xcb_atom_t type, const uint32_t (&data)[5])
+{
+    Connection* c = window->connection;
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = source;
+    message.type = type;
+    std::memcpy(message.data.data32, data, sizeof data);
     xcb_send_event(c->xcb(), 0, source, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&reply));
+                   reinterpret_cast<const char*>(&message));
     xcb_flush(c->xcb());
 }
 

@@ -29,6 +29,8 @@ private:
     void reset();
     void sendStatus();
     void sendFinished(bool taken);
+    // One XDND client message to the source, with its five data words.
+    void tellSource(xcb_atom_t type, const uint32_t (&data)[5]);
     xcb_atom_t feedbackAction() const;
     bool deliver(const std::string& data);
 
