@@ -251,6 +251,8 @@ void ModulatorEditor::onIdle()
     GuiEditor::onIdle();
 }
 
+void ModulatorEditor::adoptWindowThread() { windowThread.store(platform::currentThreadId()); }
+
 bool ModulatorEditor::isClosed() const { return !frame || !pitchKnob; }
 
 bool ModulatorEditor::onWindowThread() const

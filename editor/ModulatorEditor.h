@@ -59,6 +59,11 @@ public:
 
     // Sets every control from the effect's current values.
     virtual void syncAllControls();
+    // The calling thread becomes the window's: from now on it applies the
+    // changes reported elsewhere, and other threads leave marks. For a
+    // program that hands the driving of the editor from one thread to
+    // another between idles, never during one.
+    void adoptWindowThread();
 
     // ValueListener
     void onValueChange(Canvas* canvas, Control* control) override;

@@ -167,15 +167,18 @@ std::string controlPort(EffectRecord* r, uint32_t port)
     return t;
 }
 
-// The editor as the plug-in's UI: it needs the host's window and its idle
-// calls, tells the host its size and the bounds of its drags where the host
-// listens, and shows every control port.
+// The editor as the plug-in's UI: it needs the host's window alone. It takes
+// the host's idle calls where they come (some hosts call them without
+// saying so) and drives itself where they don't, tells the host its size and
+// the bounds of its drags where the host listens, and shows every control
+// port.
 std::string uiDescription()
 {
     std::string t = "\n<" + std::string(kUiUri) + ">\n"
                     "    a ui:X11UI ;\n"
-                    "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n"
-                    "    lv2:optionalFeature ui:resize , ui:touch , log:log , urid:map ;\n"
+                    "    lv2:requiredFeature ui:parent ;\n"
+                    "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , log:log , "
+                    "urid:map ;\n"
                     "    lv2:extensionData ui:idleInterface ;\n"
                     "    ui:portNotification ";
     for (uint32_t port = 0; port < kControlPortCount; ++port) {

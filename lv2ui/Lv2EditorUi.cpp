@@ -1,18 +1,65 @@
 #include "lv2ui/Lv2EditorUi.h"
 
-#include "editor/GuiEditor.h"
+#include "editor/ModulatorEditor.h"
 #include "effect/ModulatorEffect.h"
 #include "host/Opcodes.h"
 #include "lv2/PortUnits.h"
 #include "toolkit/Frame.h"
+#include "toolkit/Platform.h"
+#include "toolkit/x11/Connection.h"
 #include "toolkit/x11/Native.h"
 
 #include <cstring>
 #include <new>
+#include <system_error>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <lv2/log/logger.h>
 
 namespace {
+
+// The editors of this module share the toolkit's font cache and the text
+// makers' buffers, so one pass runs at a time, whichever thread drives it.
+// Recursive: a host may call back into the UI from a write or a touch.
+std::recursive_mutex& editorsLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+// The passes on this thread's stack, innermost first: an idle nested in one
+// of them (the host idling us from a write) does nothing, and a cleanup
+// nested in one waits for it to return.
+struct PassMark {
+    const Lv2EditorUi* ui;
+    PassMark* outer;
+};
+thread_local PassMark* passesHere = nullptr;
+
+bool inPassHere(const Lv2EditorUi* ui)
+{
+    for (const PassMark* p = passesHere; p; p = p->outer) {
+        if (p->ui == ui)
+            return true;
+    }
+    return false;
+}
+
+// The UI whose driver this thread is, if it is one.
+thread_local const Lv2EditorUi* drivenHere = nullptr;
+
+// While the driver runs the editor it waits for window events or a wake-up
+// at most this long, so that nothing waits longer should a wake-up be missed.
+constexpr int kDriverWaitMs = 100;
+// A driver that finds the lock taken (another editor's drag) looks again
+// this often, so that it never blocks a cleanup that waits for it.
+constexpr int kLockRetryMs = 5;
+// displayDescriptor's answers beside a descriptor.
+constexpr int kEventWaiting = -1;
+constexpr int kNoDisplay = -2;
 
 const LV2_Feature* findFeature(const LV2_Feature* const* features, const char* uri)
 {
@@ -57,14 +104,8 @@ Lv2EditorUi* Lv2EditorUi::create(const char* pluginUri, LV2UI_Write_Function wri
         lv2_log_error(&logger, "Gyre UI: the host gave no parent window (%s)\n", LV2_UI__parent);
         return nullptr;
     }
-    // The editor's window events are read in idle: a host that never calls
-    // it would show a window that never paints nor answers.
-    if (!findFeature(features, LV2_UI__idleInterface)) {
-        lv2_log_error(&logger, "Gyre UI: the host does not call the UI's idle (%s)\n",
-                      LV2_UI__idleInterface);
-        return nullptr;
-    }
 
+    std::lock_guard<std::recursive_mutex> hold(editorsLock());
     Lv2EditorUi* ui = new (std::nothrow) Lv2EditorUi(
         write, controller, featureData<LV2UI_Resize>(features, LV2_UI__resize),
         featureData<LV2UI_Touch>(features, LV2_UI__touch));
@@ -79,6 +120,13 @@ Lv2EditorUi* Lv2EditorUi::create(const char* pluginUri, LV2UI_Write_Function wri
                       static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parent)));
         return nullptr;
     }
+    // Whether or not the host says it will idle us (some call idle without
+    // saying so), the driver stands by until it does.
+    if (!ui->startDriver()) {
+        lv2_log_warning(&logger,
+                        "Gyre UI: no thread of its own; the editor answers only in the host's "
+                        "idle calls\n");
+    }
     return ui;
 }
 
@@ -91,8 +139,14 @@ Lv2EditorUi::Lv2EditorUi(LV2UI_Write_Function write, LV2UI_Controller controller
       touch(touch),
       ports{},
       grabbed{},
-      idleDepth(0),
-      closing(false)
+      closing(false),
+      hostIdles(false),
+      driverDrove(false),
+      closedOnDriver(false),
+      wakeRead(-1),
+      wakeWrite(-1),
+      queuedValues{},
+      queuedPorts(0)
 {
     if (!effect)
         return;
@@ -108,6 +162,14 @@ Lv2EditorUi::Lv2EditorUi(LV2UI_Write_Function write, LV2UI_Controller controller
 
 Lv2EditorUi::~Lv2EditorUi()
 {
+    // Only the driver itself can still be running here (a cleanup on its
+    // own thread); everyone else has ended it first.
+    if (driver.joinable())
+        driver.detach();
+    if (wakeRead != -1)
+        ::close(wakeRead);
+    if (wakeWrite != -1)
+        ::close(wakeWrite);
     if (!effect)
         return;
     effect->handleOpcode(opEditorClose, 0, 0, nullptr, 0.0f);
@@ -115,11 +177,15 @@ Lv2EditorUi::~Lv2EditorUi()
     record->dispatchEntry(record, opClose, 0, 0, nullptr, 0.0f);   // deletes the effect
 }
 
+ModulatorEditor* Lv2EditorUi::editor() const
+{
+    return static_cast<ModulatorEditor*>(effect->editor());
+}
+
 bool Lv2EditorUi::open(void* parentWindow, LV2UI_Widget* widget)
 {
     effect->handleOpcode(opEditorOpen, 0, 0, parentWindow, 0.0f);
-    auto* editor = static_cast<GuiEditor*>(effect->editor());
-    Frame* frame = editor ? editor->getFrame() : nullptr;
+    Frame* frame = editor() ? editor()->getFrame() : nullptr;
     NativeWindow* window = frame ? frame->window() : nullptr;
     if (!window)
         return false;
@@ -129,23 +195,206 @@ bool Lv2EditorUi::open(void* parentWindow, LV2UI_Widget* widget)
     return true;
 }
 
+// -- Who drives the editor --------------------------------------------------------
+
+bool Lv2EditorUi::startDriver()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+    try {
+        driver = std::thread([this] { drive(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+bool Lv2EditorUi::onDriver() const { return drivenHere == this; }
+
+void Lv2EditorUi::wakeDriver()
+{
+    if (wakeWrite == -1)
+        return;
+    // A full pipe already holds a wake-up the driver has not read.
+    const char byte = 1;
+    ssize_t written = ::write(wakeWrite, &byte, 1);
+    (void)written;
+}
+
+void Lv2EditorUi::waitForWork(int displayFd, int milliseconds)
+{
+    pollfd fds[2] = {{wakeRead, POLLIN, 0}, {displayFd, POLLIN, 0}};
+    poll(fds, displayFd >= 0 ? 2 : 1, milliseconds);
+    char drain[64];
+    while (::read(wakeRead, drain, sizeof drain) > 0) {
+    }
+}
+
+int Lv2EditorUi::displayDescriptor()
+{
+    Frame* frame = editor()->getFrame();
+    NativeWindow* window = frame ? frame->window() : nullptr;
+    if (!window || !window->connection)
+        return kNoDisplay;
+    const int fd = window->connection->descriptorToWaitOn();
+    return fd == -1 ? kEventWaiting : fd >= 0 ? fd : kNoDisplay;
+}
+
+void Lv2EditorUi::drive()
+{
+    drivenHere = this;
+    // The host's first idle, if it comes soon, ends the driver before it
+    // has touched anything.
+    const uint32_t start = platform::tickCount();
+    for (;;) {
+        const uint32_t waited = platform::tickCount() - start;
+        if (hostIdles.load() || closing.load())
+            return;
+        if (waited >= static_cast<uint32_t>(kHostIdleWaitMs))
+            break;
+        waitForWork(kNoDisplay, kHostIdleWaitMs - static_cast<int>(waited));
+    }
+    for (;;) {
+        std::unique_lock<std::recursive_mutex> hold(editorsLock(), std::try_to_lock);
+        if (!hold.owns_lock()) {
+            // Another editor's pass, perhaps a long drag. A cleanup of this
+            // UI may be waiting for us meanwhile.
+            if (hostIdles.load() || closing.load())
+                return;
+            waitForWork(kNoDisplay, kLockRetryMs);
+            continue;
+        }
+        if (hostIdles.load() || closing.load())
+            return;
+        if (!driverDrove) {
+            editor()->adoptWindowThread();
+            driverDrove = true;
+        }
+        applyQueuedPortValues();
+        pass();
+        if (closedOnDriver) {
+            // The host's cleanup came from one of its own functions that we
+            // called on this thread: nobody else will end the UI.
+            delete this;
+            return;
+        }
+        const int fd = displayDescriptor();
+        hold.unlock();
+        if (fd != kEventWaiting)
+            waitForWork(fd, kDriverWaitMs);
+    }
+}
+
+void Lv2EditorUi::pass()
+{
+    PassMark mark{this, passesHere};
+    passesHere = &mark;
+    effect->handleOpcode(opEditorIdle, 0, 0, nullptr, 0.0f);
+    passesHere = mark.outer;
+}
+
+int Lv2EditorUi::idle()
+{
+    hostIdles.store(true);
+    wakeDriver();
+    // The driver in a pass (a drag, the menu) finishes it; this idle then
+    // has nothing to do.
+    std::unique_lock<std::recursive_mutex> hold(editorsLock(), std::try_to_lock);
+    if (!hold.owns_lock())
+        return 0;
+    // A host that idles the UI from inside a write or a touch would have the
+    // editor read its window's events in the middle of a drag.
+    if (inPassHere(this))
+        return closing.load() ? 1 : 0;
+    if (driverDrove) {
+        editor()->adoptWindowThread();
+        driverDrove = false;
+    }
+    applyQueuedPortValues();
+    pass();
+    if (!closing.load())
+        return 0;
+    // A cleanup during the pass waited for it; the driver, if still there,
+    // may be waiting for the lock.
+    hold.unlock();
+    if (driver.joinable())
+        driver.join();
+    std::lock_guard<std::recursive_mutex> again(editorsLock());
+    delete this;
+    return 1;
+}
+
 void Lv2EditorUi::close()
 {
-    closing = true;
-    if (idleDepth == 0)
-        delete this;
+    closing.store(true);
+    if (onDriver()) {
+        std::lock_guard<std::recursive_mutex> hold(editorsLock());
+        closedOnDriver = true;
+        return;
+    }
+    if (inPassHere(this))
+        return;   // the idle on the stack ends the UI when it returns
+    wakeDriver();
+    if (driver.joinable())
+        driver.join();
+    std::lock_guard<std::recursive_mutex> hold(editorsLock());
+    delete this;
 }
+
+// -- Port values ------------------------------------------------------------------
 
 float Lv2EditorUi::sync() const { return effect->readParam(kSync); }
 
 void Lv2EditorUi::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format,
                             const void* buffer)
 {
-    if (closing || port >= kControlPortCount || format != 0 || bufferSize != sizeof(float) ||
-        !buffer)
+    if (closing.load() || port >= kControlPortCount || format != 0 ||
+        bufferSize != sizeof(float) || !buffer)
         return;
     float value;
     std::memcpy(&value, buffer, sizeof value);
+    // While this thread owns the editor's window the value goes in at once,
+    // as the host expects; while the driver does, it waits for the driver.
+    std::unique_lock<std::recursive_mutex> hold(editorsLock(), std::try_to_lock);
+    if (hold.owns_lock() && !driverDrove) {
+        applyQueuedPortValues();
+        applyPortValue(port, value);
+        return;
+    }
+    queuePortValue(port, value);
+    wakeDriver();
+}
+
+void Lv2EditorUi::queuePortValue(uint32_t port, float value)
+{
+    std::lock_guard<std::mutex> hold(queueLock);
+    queuedValues[port] = value;
+    queuedPorts |= 1u << port;
+}
+
+void Lv2EditorUi::applyQueuedPortValues()
+{
+    float values[kControlPortCount];
+    uint32_t which;
+    {
+        std::lock_guard<std::mutex> hold(queueLock);
+        which = queuedPorts;
+        queuedPorts = 0;
+        std::memcpy(values, queuedValues, sizeof values);
+    }
+    // Each port's last value, in port order: ports are state, so the order
+    // they came in does not change where the model ends up.
+    for (uint32_t port = 0; port < kControlPortCount; ++port) {
+        if (which & (1u << port))
+            applyPortValue(port, values[port]);
+    }
+}
+
+void Lv2EditorUi::applyPortValue(uint32_t port, float value)
+{
     ports[port] = value;
     if (kControlPorts[port].parameter == kSync) {
         effect->applyParam(kSync, PortUnits::toEffect(port, value));
@@ -161,27 +410,20 @@ void Lv2EditorUi::takeSpeedPort()
     effect->applyParam(kSpeed, PortUnits::toEffect(port, ports[port]));
 }
 
-int Lv2EditorUi::idle()
-{
-    // A host that idles the UI from inside a write or a touch would have the
-    // editor read its window's events in the middle of a drag.
-    if (idleDepth > 0)
-        return closing ? 1 : 0;
-    ++idleDepth;
-    effect->handleOpcode(opEditorIdle, 0, 0, nullptr, 0.0f);
-    --idleDepth;
-    if (closing) {
-        delete this;
-        return 1;
-    }
-    return 0;
-}
+// -- What the editor tells the host -------------------------------------------------
 
 intptr_t Lv2EditorUi::hostRequest(EffectRecord* record, int32_t code, int32_t index, intptr_t,
                                   void*, float opt)
 {
     Lv2EditorUi* self = record ? static_cast<Lv2EditorUi*>(record->hostData) : nullptr;
-    if (!self || self->closing || index < 0 || index >= kParamCount)
+    if (!self)
+        return 0;
+    if (code == reqIdle) {
+        if (self->onDriver())
+            self->pacedIdleOnDriver();
+        return 0;
+    }
+    if (self->closing.load() || index < 0 || index >= kParamCount)
         return 0;
     switch (code) {
     case reqAutomate:
@@ -194,6 +436,17 @@ intptr_t Lv2EditorUi::hostRequest(EffectRecord* record, int32_t code, int32_t in
     default:
         return 0;
     }
+}
+
+void Lv2EditorUi::pacedIdleOnDriver()
+{
+    // A drag or the menu runs in a loop of its own for as long as the user
+    // holds on; what the host's thread handed over meanwhile is taken here.
+    applyQueuedPortValues();
+    // A cleanup waits for the driver: closing the window ends the loop now
+    // rather than when the user lets go.
+    if (closing.load() && editor()->getFrame())
+        effect->handleOpcode(opEditorClose, 0, 0, nullptr, 0.0f);
 }
 
 void Lv2EditorUi::edited(int32_t parameter, float value)

@@ -15,6 +15,7 @@
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -35,6 +36,7 @@ struct Call {
     Kind kind;
     uint32_t port;
     float value;   // a write's value; 0 for a touch
+    std::thread::id thread = std::this_thread::get_id();   // the thread that made it
 };
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -116,9 +118,16 @@ public:
         }
         return closed;
     }
+    // What the host's UI thread does while it waits: idle the UI, or, for a
+    // host that never does, nothing.
     std::function<void()> idler()
     {
-        return [this] { idle(); };
+        return [this] {
+            if (idles)
+                idle();
+            else
+                pause(2);
+        };
     }
     void portEvent(uint32_t port, float value, uint32_t size = sizeof(float), uint32_t format = 0)
     {
@@ -164,6 +173,7 @@ public:
     x11host::Picture picture() { return display.capture(window, 308, 214); }
 
     x11host::Display& display;
+    bool idles = true;   // this host calls the UI's idle
     xcb_window_t window = 0;
     uintptr_t parentId = 0;
     LV2UI_Handle handle = nullptr;
@@ -450,6 +460,206 @@ TEST_F(Lv2Ui, EveryControlWritesItsPortInItsUnit)
     }
 }
 
+// Whoever drives the editor and whatever box the host gives it, the same
+// gestures reach the host, and it opens and closes as often as the host
+// likes. A host that never idles the UI has it drive itself on a thread of
+// its own; one that fits the UI into a box of its own (as suil does for a
+// window without fixed size hints) makes the UI's window larger.
+struct Driving {
+    const char* what;
+    int offer;
+    bool hostIdles;
+    int width, height;   // the size the host gives the UI's window; 0 for its own
+};
+
+TEST_F(Lv2Ui, WorksWhoeverDrivesItAndInAnyBox)
+{
+    const std::vector<uint32_t> defaults = area(0, 0, 308, 214);
+    const int noIdle = UiHost::kAll & ~UiHost::kIdle;
+    const Driving cases[] = {
+        {"idle offered and called", UiHost::kAll, true, 0, 0},
+        {"idle called though not offered", noIdle, true, 0, 0},
+        {"idle neither offered nor called", noIdle, false, 0, 0},
+        {"idle offered but never called", UiHost::kAll, false, 0, 0},
+        {"a larger window, idle called", UiHost::kAll, true, 392, 260},
+        {"a larger window, idle never called", noIdle, false, 392, 260},
+    };
+    const uint32_t border = 0x0e0f12;   // the backdrop's outermost colour
+    for (const Driving& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE("open " + std::to_string(round + 1));
+            host.cleanup();
+            host.idles = c.hostIdles;
+            ASSERT_TRUE(host.instantiate(c.offer)) << host.log;
+            const int w = c.width ? c.width : 308, h = c.height ? c.height : 214;
+            if (c.width) {
+                const uint32_t size[] = {static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+                const uint16_t mask = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+                xcb_configure_window(display.xcb(), host.window, mask, size);
+                xcb_configure_window(display.xcb(),
+                                     static_cast<xcb_window_t>(
+                                         reinterpret_cast<uintptr_t>(host.widget)),
+                                     mask, size);
+                display.sync();
+            }
+            // The first frames may show the controls before they take the
+            // values; the picture settles on the defaults.
+            ASSERT_TRUE(x11host::idleUntil(
+                [&] {
+                    const x11host::Picture p = display.capture(host.window, w, h);
+                    return p.at(w - 1, h - 1) == border && area(0, 0, 308, 214) == defaults;
+                },
+                host.idler()))
+                << "the editor and the rest of its window are not painted as they should be";
+            if (c.width) {
+                const x11host::Picture p = display.capture(host.window, w, h);
+                for (int y = 0; y < h; y += 7) {
+                    for (int x = 308; x < w; x += 7)
+                        ASSERT_EQ(border, p.at(x, y)) << x << "," << y;
+                }
+            }
+            if (round > 0)
+                continue;
+            host.clear();
+            drag(35, 163, 15, 13);
+            // A UI on its own thread may still be in the drag's loop when
+            // the user has let go; a hand is not that quick.
+            ASSERT_TRUE(x11host::idleUntil([&] { return host.count(Kind::Release, 0) > 0; },
+                                           host.idler()))
+                << "the drag did not end";
+            EXPECT_NEAR(0.8333333f * 4999.0f + 1.0f, host.lastWrite(0), 5.0f);
+            typeInto(83, 146, "25");
+            ASSERT_TRUE(written(1)) << "the typed value was not written";
+            EXPECT_EQ(25.0f, host.lastWrite(1));
+        }
+        host.cleanup();
+        xcb_configure_window(display.xcb(), host.window,
+                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                             std::vector<uint32_t>{308, 214}.data());
+        display.sync();
+    }
+}
+
+// The UI driving itself, as for a host that never idles it.
+class Lv2UiOnItsOwn : public Lv2Ui {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.ok()) << "no X display";
+        ASSERT_NE(nullptr, descriptor()) << dlerror();
+        // The defaults' picture, from a UI the test idles itself.
+        ASSERT_TRUE(host.instantiate()) << host.log;
+        painted();
+        settle();
+        defaults = area(0, 0, 308, 214);
+        host.cleanup();
+        host.idles = false;
+        ASSERT_TRUE(host.instantiate(UiHost::kAll & ~UiHost::kIdle)) << host.log;
+        // The first frames may show the controls before they take the values.
+        ASSERT_TRUE(x11host::idleUntil([&] { return area(0, 0, 308, 214) == defaults; },
+                                       host.idler()));
+        host.clear();
+    }
+
+    std::vector<uint32_t> defaults;
+};
+
+TEST_F(Lv2UiOnItsOwn, PortEventsReachTheScreen)
+{
+    const auto pitch = [&] { return area(14, 141, 52, 192); };
+    const std::vector<uint32_t> before = pitch();
+    host.portEvent(0, 5000.0f);
+    EXPECT_TRUE(x11host::idleUntil([&] { return pitch() != before; }, host.idler()))
+        << "Pitch 5000 Hz never showed";
+    host.portEvent(0, 2500.5f);
+    EXPECT_TRUE(x11host::idleUntil([&] { return pitch() == before; }, host.idler()))
+        << "the default never showed again";
+    EXPECT_TRUE(host.calls().empty()) << "port events were written back";
+}
+
+TEST_F(Lv2UiOnItsOwn, TheHostsFirstIdleTakesOver)
+{
+    const auto thread = [&] { return host.calls().back().thread; };
+    click(72, 126);   // the square button
+    ASSERT_TRUE(written(2));
+    EXPECT_NE(std::this_thread::get_id(), thread()) << "not written on the UI's own thread";
+    host.idles = true;
+    settle();
+    host.clear();
+    click(192, 126);   // the triangle button
+    ASSERT_TRUE(written(2));
+    EXPECT_EQ(4.0f, host.lastWrite(2));
+    EXPECT_EQ(std::this_thread::get_id(), thread()) << "not written in the host's idle";
+    // Port values go in at once again, and show at the next idle.
+    const std::vector<uint32_t> before = area(14, 141, 52, 192);
+    host.portEvent(0, 5000.0f);
+    host.idle();
+    EXPECT_NE(before, area(14, 141, 52, 192));
+}
+
+TEST_F(Lv2UiOnItsOwn, ACleanupDuringADragEndsItWithoutWaitingForTheUser)
+{
+    int32_t sx = 0, sy = 0;
+    host.at(35, 176, sx, sy);
+    std::atomic<bool> cleaned{false};
+    size_t callsAtCleanup = 0;
+    ASSERT_TRUE(x11host::runAsUser(
+        [&] {
+            x11host::Display user;
+            user.moveTo(sx, sy);
+            user.buttonDown(1);
+            // The button stays down until the host has cleaned up.
+            for (int step = 1; !cleaned.load(); ++step) {
+                pause(30);
+                user.moveTo(sx + step % 20, sy - step % 20);
+            }
+            user.buttonUp(1);
+        },
+        [&] {
+            if (host.handle && host.count(Kind::Write, 0) > 0) {
+                host.cleanup();   // returns while the button is still held
+                callsAtCleanup = host.calls().size();
+                cleaned.store(true);
+            }
+            pause(2);
+        }));
+    EXPECT_TRUE(cleaned.load()) << "the drag never wrote";
+    settle();
+    EXPECT_EQ(callsAtCleanup, host.calls().size()) << "a call after cleanup";
+    EXPECT_FALSE(display.windowExists(
+        static_cast<xcb_window_t>(reinterpret_cast<uintptr_t>(host.widget))));
+}
+
+TEST_F(Lv2UiOnItsOwn, ACleanupFromTheHostsWriteOnTheUisThreadIsSafe)
+{
+    std::atomic<bool> after{false};
+    std::atomic<int> late{0};
+    host.onCall = [&](const Call& c) {
+        if (after.load()) {
+            ++late;
+            return;
+        }
+        if (c.kind == Kind::Write) {
+            LV2UI_Handle handle = host.handle;   // read before the test thread lets go of it
+            after.store(true);
+            descriptor()->cleanup(handle);
+        }
+    };
+    click(72, 126);   // the square button writes once
+    ASSERT_TRUE(x11host::idleUntil([&] { return after.load(); }, host.idler()));
+    host.handle = nullptr;   // the host let go of it inside the write
+    EXPECT_TRUE(x11host::idleUntil(
+        [&] {
+            return !display.windowExists(
+                static_cast<xcb_window_t>(reinterpret_cast<uintptr_t>(host.widget)));
+        },
+        host.idler()))
+        << "the editor's window outlived its cleanup";
+    settle();
+    EXPECT_EQ(0, late.load()) << "calls after cleanup";
+}
+
 TEST_F(Lv2Ui, PadDragTouchesPitchAndDepthTogether)
 {
     drag(108, 72, 30, -20);
@@ -562,7 +772,6 @@ TEST(Lv2UiRefusals, NullWithAMessage)
     ASSERT_NE(nullptr, descriptor()) << dlerror();
     const Refusal refusals[] = {
         {"no parent window", UiHost::kAll & ~UiHost::kParent, kPluginUri, false, "parent"},
-        {"no idle calls", UiHost::kAll & ~UiHost::kIdle, kPluginUri, false, "idle"},
         {"another plug-in", UiHost::kAll, "urn:kestrova:gyre", false, "urn:kestrova:gyre>"},
         {"a parent id naming nothing", UiHost::kAll, kPluginUri, true, "cannot open"},
     };

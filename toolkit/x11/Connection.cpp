@@ -240,6 +240,21 @@ bool Connection::waitForEvent(int milliseconds)
     return true;
 }
 
+int Connection::descriptorToWaitOn()
+{
+    if (!kept.empty())
+        return -1;
+    if (!usable())
+        return -2;
+    // Events read along with a reply sit in xcb's queue, not on the socket.
+    if (xcb_generic_event_t* e = xcb_poll_for_queued_event(xcb_)) {
+        kept.push_back(e);
+        return -1;
+    }
+    xcb_flush(xcb_);
+    return xcb_get_file_descriptor(xcb_);
+}
+
 void Connection::keepEvent(xcb_generic_event_t* event)
 {
     if (event)

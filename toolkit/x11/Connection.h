@@ -64,6 +64,11 @@ public:
     xcb_generic_event_t* nextEvent();
     // Waits up to `milliseconds` for an event to arrive; true when one is there.
     bool waitForEvent(int milliseconds);
+    // For a caller that waits for events outside the UI's own calls: sends
+    // what is buffered and answers the descriptor to poll; -1 when an event
+    // has come already (read or kept), which no poll would show; -2 when the
+    // connection has failed and nothing more will come.
+    int descriptorToWaitOn();
     // Keeps an event for a later nextEvent, after those already kept. Takes
     // ownership.
     void keepEvent(xcb_generic_event_t* event);

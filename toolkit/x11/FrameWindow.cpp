@@ -3,6 +3,7 @@
 // reads from it; and the cursors.
 #include "toolkit/Frame.h"
 
+#include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/DropReceiver.h"
@@ -38,6 +39,31 @@ uint16_t cursorGlyph(CursorType type)
     }
 }
 
+// A host that fits the editor into a box of its own may make our window
+// larger than the frame. The frame stays at its size and place; the rest
+// shows the backdrop's outermost colour, its border, rather than whatever
+// the server left there.
+void paintSurround(NativeWindow* w, const Rect& area)
+{
+    const Rect& frame = w->frame->getBounds();
+    if (area.right <= frame.right && area.bottom <= frame.bottom)
+        return;
+    uint32_t border = 0;
+    Bitmap* backdrop = w->frame->getBackdrop();
+    if (backdrop && backdrop->image() && !backdrop->image()->pixels.empty())
+        border = backdrop->image()->pixels.front();
+    cairo_t* cr = cairo_create(w->surface.cairo);
+    cairo_set_source_rgb(cr, ((border >> 16) & 0xff) / 255.0, ((border >> 8) & 0xff) / 255.0,
+                         (border & 0xff) / 255.0);
+    cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
+    cairo_rectangle(cr, frame.left, frame.top, frame.width(), frame.height());
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
+    cairo_fill(cr);
+    cairo_destroy(cr);
+}
+
 void paintArea(NativeWindow* w, const Rect& area)
 {
     if (w->destroyed || !w->frame)
@@ -46,6 +72,7 @@ void paintArea(NativeWindow* w, const Rect& area)
         Canvas canvas(w->frame, &w->surface, w);
         w->frame->paintArea(&canvas, area);
     }
+    paintSurround(w, area);
     cairo_surface_flush(w->surface.cairo);
     xcb_flush(w->connection->xcb());
 }
@@ -238,6 +265,18 @@ bool dispatchEvents(NativeWindow* w, EventScope scope)
             if (w->editBox && x->window == w->editBox->id()) {
                 if (x->count == 0)
                     w->editBox->paint();
+                std::free(e);
+                continue;
+            }
+        }
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            auto* n = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+            // The host sized our window; the exposures of what it added
+            // follow. Cairo draws only as far as it is told, even in a drag.
+            if (n->window == w->id && !w->destroyed) {
+                w->width = n->width;
+                w->height = n->height;
+                cairo_xcb_surface_set_size(w->surface.cairo, w->width, w->height);
                 std::free(e);
                 continue;
             }
