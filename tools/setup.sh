@@ -34,8 +34,8 @@ case $arch in
         runtime=(wine64 wine32:i386 libxi6:i386 xdotool imagemagick python3-pil valgrind
                  # Gyre.lv2: headers, lilv, the LV2 tools and the peers it is timed against
                  lv2-dev lilv-utils liblilv-dev sordi calf-plugins swh-lv2
-                 # a real host for its editor, on JACK's dummy driver
-                 jalv jackd2
+                 # real hosts for its editor, on JACK's dummy driver
+                 jalv jackd2 qtractor
                  # Gyre.so and its X11 editor: xcb with XKB, cairo, fontconfig and
                  # FreeType; XTest, key names and X-Resource for its tests
                  libxcb1-dev libxkbcommon-x11-dev libcairo2-dev libfontconfig-dev
