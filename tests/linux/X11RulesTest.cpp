@@ -307,6 +307,47 @@ TEST(MenuKeys, DownAndUpPassSeparatorsAndWrap)
     EXPECT_EQ(-1, nextMenuItem(onlySeparators, -1, 1));
 }
 
+TEST(MenuKeys, CaptionsMarkTheirKeyWithAnAmpersand)
+{
+    struct Case { const char* caption; const char* shown; int32_t key; };
+    const Case cases[] = {
+        {"&Undo", "Undo", 0},
+        {"Select &All", "Select All", 7},
+        {"1/4 T", "1/4 T", -1},
+        {"Salt && Pepper", "Salt & Pepper", -1},   // a doubled one is an ampersand
+        {"&Cut && &Paste", "Cut & Paste", 0},      // the first key counts
+        {"Tail&", "Tail&", -1},                    // nothing after it to mark
+    };
+    for (const Case& c : cases) {
+        const MenuCaption shown = parseMenuCaption(c.caption);
+        EXPECT_EQ(c.shown, shown.text) << c.caption;
+        EXPECT_EQ(c.key, shown.key) << c.caption;
+    }
+}
+
+TEST(MenuKeys, AKeyLightsTheNextItemWithIt)
+{
+    // Undo, a separator, Cut, Copy, Paste, Delete, a separator, Select All,
+    // and a second item on C to show the round.
+    std::vector<MenuLayoutItem> items(9);
+    const char keys[] = {'u', 0, 't', 'c', 'p', 'd', 0, 'a', 'c'};
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].key = keys[i];
+        items[i].separator = i == 1 || i == 6;
+    }
+    int32_t count = 0;
+    EXPECT_EQ(7, menuItemWithKey(items, -1, 'A', count));   // either case
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(7, menuItemWithKey(items, 7, 'a', count));    // the one with it, again
+    EXPECT_EQ(3, menuItemWithKey(items, -1, 'c', count));
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(8, menuItemWithKey(items, 3, 'c', count));
+    EXPECT_EQ(3, menuItemWithKey(items, 8, 'c', count));    // round the end
+    EXPECT_EQ(-1, menuItemWithKey(items, -1, 'x', count));
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(-1, menuItemWithKey(items, -1, 0, count));    // separators have no key
+}
+
 TEST(MenuGeometry, ColumnsSeparatorsAndHits)
 {
     std::vector<MenuLayoutItem> items(5);
