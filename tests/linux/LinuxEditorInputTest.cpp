@@ -436,6 +436,77 @@ TEST_F(LinuxEditorInput, ClipboardTextGoesToAndComesFromOtherClients)
     display.destroyWindow(other);
 }
 
+TEST_F(LinuxEditorInput, KeysTypedAfterAPasteWaitForItsText)
+{
+    // Another client owns the clipboard and answers a paste late: once the
+    // keys typed after Control and V are on their way, as when the host
+    // reads them all in one idle; never; or only after the box has stopped
+    // waiting and typed on. The system's box pastes at once, so what is
+    // typed after the paste comes after its text, and Return ends the edit
+    // with it; an answer given up on pastes nothing later.
+    enum Answer { AfterTheKeys, Never, AfterTheBoxTypedOn };
+    struct Case { const char* name; Answer answer; const char* pasted; const char* typed;
+                  int sent; float expected; };
+    const Case cases[] = {
+        {"Return at once", AfterTheKeys, "42", "", 1, 0.42f},
+        {"typing on at once", AfterTheKeys, "3", "7", 1, 0.37f},
+        {"an owner that never answers", Never, "3", "", 0, 0.05f},
+        {"an answer after the box typed on", AfterTheBoxTypedOn, "3", "7", 1, 0.07f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editDepth();
+        const xcb_window_t box = display.focus();
+        settle(50);   // the box shows its caret once it has heard of the focus
+        const std::vector<uint32_t> before = pixels(kDepthFieldArea);
+        // The field as a user's connection sees it.
+        auto fieldOn = [&](x11host::Display& user) {
+            const x11host::Picture p =
+                user.capture(host, kDepthFieldArea.right, kDepthFieldArea.bottom);
+            std::vector<uint32_t> shown;
+            for (int32_t y = kDepthFieldArea.top; y < kDepthFieldArea.bottom && !p.pixels.empty(); ++y)
+                for (int32_t x = kDepthFieldArea.left; x < kDepthFieldArea.right; ++x)
+                    shown.push_back(p.at(x, y));
+            return shown;
+        };
+        asUser([&](x11host::Display& user) {
+            const xcb_window_t owner = user.makeWindow(0, 0, 1, 1);
+            xcb_set_selection_owner(user.xcb(), owner, user.atom("CLIPBOARD"), XCB_CURRENT_TIME);
+            user.sync();
+            press(user, {{'v', false, true}});
+            xcb_generic_event_t* request = nullptr;
+            ASSERT_TRUE(x11host::waitUntil([&] {
+                while (!request) {
+                    xcb_generic_event_t* e = xcb_poll_for_event(user.xcb());
+                    if (!e)
+                        return false;
+                    if ((e->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                        request = e;
+                    else
+                        std::free(e);
+                }
+                return true;
+            })) << "the paste asked nothing";
+            user.type(c.typed);
+            if (c.answer == AfterTheBoxTypedOn) {
+                // The box shows what was typed once it has stopped waiting.
+                EXPECT_TRUE(x11host::waitUntil([&] { return fieldOn(user) != before; }));
+                x11host::serveSelection(user, request, c.pasted);
+            }
+            user.tap(kReturn);
+            if (c.answer == AfterTheKeys)
+                x11host::serveSelection(user, request, c.pasted);
+            std::free(request);
+            // The owner stays, silent or not, until the edit is over.
+            EXPECT_TRUE(x11host::waitUntil([&] { return user.focus() != box; }))
+                << "the edit did not end";
+        });
+        settle(50);
+        EXPECT_EQ(c.sent, countFor(reqAutomate, kDepth));
+        EXPECT_FLOAT_EQ(c.expected, plugin.parameter(kDepth));
+    }
+}
+
 TEST_F(LinuxEditorInput, TheBoxShowsItsSelectionOverTheFieldsColours)
 {
     // The field's dark blue behind the text and the system's highlight

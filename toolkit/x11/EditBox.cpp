@@ -7,6 +7,7 @@
 
 #include "toolkit/Frame.h"
 #include "toolkit/Platform.h"
+#include "toolkit/x11/Clipboard.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/GdiFont.h"
 #include "toolkit/x11/Native.h"
@@ -25,6 +26,14 @@ namespace {
 // The selection colours of a fresh Windows system.
 const Color kHighlight(48, 150, 250);
 const Color kHighlightText(255, 255, 255);
+
+// How long the box waits for a clipboard owner's answer before it acts on
+// what came after the paste. Owners answer within milliseconds, a busy one
+// within a few dozen; a user who types on after a paste notices nothing
+// below half a second. One that never answers (hung) costs the host's UI
+// that long once per paste, and its late answer is then dropped, not pasted
+// after keys typed since.
+constexpr uint32_t kAnswerWait = 500;
 
 void setSource(cairo_t* cr, const Color& c)
 {
@@ -84,6 +93,9 @@ void EditBox::readText(char* out, int32_t capacity)
 {
     if (!out || capacity <= 0)
         return;
+    // Whatever ends the edit reads the text here: a paste asked for first
+    // belongs to it.
+    static_cast<X11EditBox*>(this)->awaitPaste();
     const std::string& text = static_cast<X11EditBox*>(this)->line().text();
     const size_t n = text.size() < static_cast<size_t>(capacity - 1) ? text.size() : capacity - 1;
     std::memcpy(out, text.data(), n);
@@ -317,6 +329,8 @@ bool X11EditBox::acceptKey(EditKey key, char character, bool shift)
 
 void X11EditBox::onKey(const xcb_key_press_event_t* event)
 {
+    // Keys act in the order they were typed, a paste among them.
+    awaitPaste();
     Connection* c = frameWindow->connection;
     const uint32_t sym = c->keysym(event->detail, event->state);
     EditKey key = editKeyOf(sym);
@@ -363,24 +377,89 @@ void X11EditBox::copy(xcb_timestamp_t time)
     if (!line_.hasSelection())
         return;
     Connection* c = frameWindow->connection;
-    frameWindow->clipboard = line_.selectedText();
+    x11::holdClipboardText(frameWindow->id, line_.selectedText());
     xcb_set_selection_owner(c->xcb(), frameWindow->id, c->atoms().clipboard, time);
     xcb_flush(c->xcb());
 }
 
+xcb_window_t X11EditBox::clipboardOwner()
+{
+    Connection* c = frameWindow->connection;
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        c->xcb(), xcb_get_selection_owner(c->xcb(), c->atoms().clipboard), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(reply);
+    return owner;
+}
+
 void X11EditBox::paste(xcb_timestamp_t time)
 {
+    const xcb_window_t owner = clipboardOwner();
+    if (owner == XCB_WINDOW_NONE)
+        return;
+    std::string ours;
+    if (x11::clipboardTextOf(owner, ours)) {
+        pasteText(ours);
+        return;
+    }
     Connection* c = frameWindow->connection;
     xcb_delete_property(c->xcb(), id_, c->atoms().gyrePaste);
     xcb_convert_selection(c->xcb(), id_, c->atoms().clipboard, c->atoms().utf8String,
                           c->atoms().gyrePaste, time);
     xcb_flush(c->xcb());
+    pasting = true;
+    pasteTime = time;
+}
+
+void X11EditBox::pasteText(const std::string& text)
+{
+    if (line_.paste(text) == EditLine::Changed) {
+        keepCaretVisible();
+        paint();
+    }
+}
+
+bool X11EditBox::answers(const xcb_generic_event_t* event, xcb_atom_t target,
+                         xcb_timestamp_t time) const
+{
+    if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+        return false;
+    auto* s = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+    // Owners answer with the request's time, which tells an answer given
+    // up on from the one awaited now; some give none.
+    return s->requestor == id_ && s->selection == frameWindow->connection->atoms().clipboard &&
+           s->target == target && (s->time == time || s->time == XCB_CURRENT_TIME);
+}
+
+xcb_selection_notify_event_t* X11EditBox::awaitAnswer(xcb_atom_t target, xcb_timestamp_t time)
+{
+    // A destroyed window gets no answer.
+    if (frameWindow->destroyed)
+        return nullptr;
+    return reinterpret_cast<xcb_selection_notify_event_t*>(frameWindow->connection->takeEvent(
+        [&](const xcb_generic_event_t* e) { return answers(e, target, time); }, kAnswerWait));
+}
+
+void X11EditBox::awaitPaste()
+{
+    if (!pasting)
+        return;
+    xcb_selection_notify_event_t* answer =
+        awaitAnswer(frameWindow->connection->atoms().utf8String, pasteTime);
+    if (answer)
+        onPasted(answer);
+    pasting = false;
+    std::free(answer);
 }
 
 void X11EditBox::onPasted(const xcb_selection_notify_event_t* event)
 {
     Connection* c = frameWindow->connection;
-    if (event->selection != c->atoms().clipboard || event->property == XCB_ATOM_NONE)
+    const auto* e = reinterpret_cast<const xcb_generic_event_t*>(event);
+    if (!pasting || !answers(e, c->atoms().utf8String, pasteTime))
+        return;
+    pasting = false;
+    if (event->property == XCB_ATOM_NONE)
         return;
     // A line's worth: far more than a field holds.
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -390,16 +469,14 @@ void X11EditBox::onPasted(const xcb_selection_notify_event_t* event)
     if (reply && reply->format == 8) {
         const std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
                                static_cast<size_t>(xcb_get_property_value_length(reply)));
-        if (line_.paste(utf8ToLatin1(text)) == EditLine::Changed) {
-            keepCaretVisible();
-            paint();
-        }
+        pasteText(utf8ToLatin1(text));
     }
     std::free(reply);
 }
 
 void X11EditBox::onPress(const xcb_button_press_event_t* event)
 {
+    awaitPaste();
     if (event->detail != 1)
         return;
     // A second click soon after the first and close to it selects a word,
@@ -419,6 +496,7 @@ void X11EditBox::onPress(const xcb_button_press_event_t* event)
 
 void X11EditBox::onMotion(const xcb_motion_notify_event_t* event)
 {
+    awaitPaste();
     line_.placeCaret(positionAt(event->event_x), true);
     keepCaretVisible();
     paint();
