@@ -281,6 +281,31 @@ TEST_F(EditorClosedUnderUse, WithATextFieldsEditBoxOpen)
     expectCleanClose();
 }
 
+TEST_F(EditorClosedUnderUse, WithTheEditBoxsMenuOpen)
+{
+    xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
+    display.sync();
+    pressAndThen(
+        33, 146,   // the pitch field
+        [&](x11host::Display& user) { return user.focus() != host; },
+        [&](x11host::Display& user, int32_t sx, int32_t sy) {
+            user.buttonUp(1);
+            user.type("12");
+            user.moveTo(sx, sy);
+            user.click(3);
+            ASSERT_TRUE(x11host::waitUntil([&] { return user.topLevels().size() > shownBefore; }))
+                << "no menu";
+            closeOnNextHostIdle();
+            EXPECT_TRUE(x11host::waitUntil([&] { return idledSinceClose.load(); }))
+                << "the menu stayed open after the close";
+            EXPECT_EQ(shownBefore, user.topLevels().size());
+            EXPECT_TRUE(canGrab(user)) << "the menu's grab is left";
+        });
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(host, display.focus()) << "the keyboard did not come back to the host";
+    expectCleanClose();
+}
+
 // -- A thousand opens ---------------------------------------------------------
 
 // Counts of the X server's resources by type (windows, pixmaps, graphics

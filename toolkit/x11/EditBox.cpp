@@ -7,6 +7,7 @@
 
 #include "toolkit/Frame.h"
 #include "toolkit/Platform.h"
+#include "toolkit/PopupMenu.h"
 #include "toolkit/x11/Clipboard.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/GdiFont.h"
@@ -130,7 +131,8 @@ bool X11EditBox::create(const Rect& area, const char* text)
         XCB_BACK_PIXMAP_NONE,
         0,
         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
-            XCB_EVENT_MASK_BUTTON_1_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE,
+            XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_1_MOTION |
+            XCB_EVENT_MASK_FOCUS_CHANGE,
         c->screen()->default_colormap,
     };
     xcb_void_cookie_t made = xcb_create_window_checked(
@@ -344,20 +346,35 @@ void X11EditBox::onKey(const xcb_key_press_event_t* event)
             key = EditKey::WordRight;
         else if (sym == 'a' || sym == 'A')
             key = EditKey::SelectAll;
+        else if (sym == 'z' || sym == 'Z')
+            key = EditKey::Undo;
+    }
+    // The menu key, and Shift and F10, open the box's menu over its middle.
+    if (sym == 0xff67 || (shift && sym == 0xffc7)) {
+        xcb_translate_coordinates_reply_t* middle = xcb_translate_coordinates_reply(
+            c->xcb(),
+            xcb_translate_coordinates(c->xcb(), id_, c->screen()->root,
+                                      static_cast<int16_t>(width / 2),
+                                      static_cast<int16_t>(height / 2)),
+            nullptr);
+        const Point at = middle ? Point(middle->dst_x, middle->dst_y) : Point();
+        const bool placed = middle != nullptr;
+        std::free(middle);
+        if (placed)
+            showMenu(at, event->time);
+        return;
     }
     // The clipboard's keys: copy, cut and paste, each two ways.
     if (control && (sym == 'c' || sym == 'C' || sym == insert)) {
-        copy(event->time);
+        perform(EditCommand::Copy, event->time);
         return;
     }
     if ((control && (sym == 'x' || sym == 'X')) || (shift && key == EditKey::Delete)) {
-        copy(event->time);
-        if (line_.hasSelection())
-            acceptKey(EditKey::Delete, 0, false);
+        perform(EditCommand::Cut, event->time);
         return;
     }
     if ((control && (sym == 'v' || sym == 'V')) || (shift && sym == insert)) {
-        paste(event->time);
+        perform(EditCommand::Paste, event->time);
         return;
     }
     if (key != EditKey::None) {
@@ -370,6 +387,35 @@ void X11EditBox::onKey(const xcb_key_press_event_t* event)
     const uint32_t character = c->latin1Character(event->detail, event->state);
     if (character)
         acceptKey(EditKey::None, static_cast<char>(character), false);
+}
+
+void X11EditBox::perform(EditCommand command, xcb_timestamp_t time)
+{
+    switch (command) {
+    case EditCommand::Undo:
+        acceptKey(EditKey::Undo, 0, false);
+        break;
+    case EditCommand::Cut:
+        copy(time);
+        if (line_.hasSelection())
+            acceptKey(EditKey::Delete, 0, false);
+        break;
+    case EditCommand::Copy:
+        copy(time);
+        break;
+    case EditCommand::Paste:
+        paste(time);
+        break;
+    case EditCommand::Delete:
+        if (line_.hasSelection())
+            acceptKey(EditKey::Delete, 0, false);
+        break;
+    case EditCommand::SelectAll:
+        acceptKey(EditKey::SelectAll, 0, false);
+        break;
+    case EditCommand::Separator:
+        break;
+    }
 }
 
 void X11EditBox::copy(xcb_timestamp_t time)
@@ -474,6 +520,64 @@ void X11EditBox::onPasted(const xcb_selection_notify_event_t* event)
     std::free(reply);
 }
 
+bool X11EditBox::clipboardHasText(xcb_timestamp_t time)
+{
+    const xcb_window_t owner = clipboardOwner();
+    if (owner == XCB_WINDOW_NONE)
+        return false;
+    std::string ours;
+    if (x11::clipboardTextOf(owner, ours))
+        return !ours.empty();
+    // Another client's: text if it offers the type a paste asks for. An
+    // owner that does not say within the wait would not answer a paste
+    // either.
+    Connection* c = frameWindow->connection;
+    const Atoms& a = c->atoms();
+    xcb_delete_property(c->xcb(), id_, a.gyrePaste);
+    xcb_convert_selection(c->xcb(), id_, a.clipboard, a.targets, a.gyrePaste, time);
+    xcb_flush(c->xcb());
+    xcb_selection_notify_event_t* answer = awaitAnswer(a.targets, time);
+    bool text = false;
+    if (answer && answer->property != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c->xcb(),
+            xcb_get_property(c->xcb(), 1, id_, answer->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr);
+        if (reply && reply->format == 32) {
+            const auto* offered = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / 4;
+            for (int i = 0; i < count && !text; ++i)
+                text = offered[i] == a.utf8String;
+        }
+        std::free(reply);
+    }
+    std::free(answer);
+    return text;
+}
+
+void X11EditBox::showMenu(const Point& screen, xcb_timestamp_t time)
+{
+    Frame* frame = frameWindow->frame;
+    PopupMenu* menu = frame ? PopupMenu::create() : nullptr;
+    if (!menu)
+        return;
+    for (const EditMenuItem& item : editMenu(line_, clipboardHasText(time))) {
+        if (item.command == EditCommand::Separator)
+            menu->addSeparator();
+        else
+            menu->addItem(item.caption, static_cast<int32_t>(item.command),
+                          item.grayed ? MenuItemGrayed : 0);
+    }
+    // The right button chooses too, as in the system's box.
+    const int32_t chosen = menu->track(frame, screen, MouseRight);
+    menu->destroy();
+    // The host may have closed the editor from its idle meanwhile; the box
+    // lives on until that idle returns, but acts no more.
+    if (chosen < 0 || !frame->isWindowOpen() || frameWindow->destroyed)
+        return;
+    perform(static_cast<EditCommand>(chosen), time);
+}
+
 void X11EditBox::onPress(const xcb_button_press_event_t* event)
 {
     awaitPaste();
@@ -492,6 +596,17 @@ void X11EditBox::onPress(const xcb_button_press_event_t* event)
         line_.placeCaret(positionAt(event->event_x), (event->state & XCB_MOD_MASK_SHIFT) != 0);
     keepCaretVisible();
     paint();
+}
+
+void X11EditBox::onRelease(const xcb_button_release_event_t* event)
+{
+    awaitPaste();
+    // The system's box opens its menu as the right button comes up over it;
+    // the press moved nothing.
+    if (event->detail != 3 || event->event_x < 0 || event->event_y < 0 ||
+        event->event_x >= width || event->event_y >= height)
+        return;
+    showMenu(Point(event->root_x, event->root_y), event->time);
 }
 
 void X11EditBox::onMotion(const xcb_motion_notify_event_t* event)

@@ -148,6 +148,12 @@ void handle(NativeWindow* w, xcb_generic_event_t* e)
             box->onPress(b);
         break;
     }
+    case XCB_BUTTON_RELEASE: {
+        auto* b = reinterpret_cast<xcb_button_release_event_t*>(e);
+        if (box && b->event == boxId)
+            box->onRelease(b);
+        break;
+    }
     case XCB_MOTION_NOTIFY: {
         auto* m = reinterpret_cast<xcb_motion_notify_event_t*>(e);
         if (box && m->event == boxId)

@@ -28,6 +28,7 @@ public:
     void paint();
     void onKey(const xcb_key_press_event_t* event);
     void onPress(const xcb_button_press_event_t* event);
+    void onRelease(const xcb_button_release_event_t* event);
     void onMotion(const xcb_motion_notify_event_t* event);
     void onFocusIn(const xcb_focus_in_event_t* event);
     void onFocusOut(const xcb_focus_out_event_t* event);
@@ -52,12 +53,17 @@ public:
 
 private:
     void finish();
-    // The clipboard keys of the system's box. Copy hands the selection to
-    // the frame's window to hand out; a paste takes the text of one of our
-    // own windows at once and asks any other owner for it.
+    // The box's commands, from its keys or its menu. Copy hands the
+    // selection to the frame's window to hand out; a paste takes the text of
+    // one of our own windows at once and asks any other owner for it.
+    void perform(EditCommand command, xcb_timestamp_t time);
     void copy(xcb_timestamp_t time);
     void paste(xcb_timestamp_t time);
     void pasteText(const std::string& text);
+    // The system's box's own menu, at a screen position.
+    void showMenu(const Point& screen, xcb_timestamp_t time);
+    // Whether the clipboard's owner offers text, as the menu's Paste asks.
+    bool clipboardHasText(xcb_timestamp_t time);
     xcb_window_t clipboardOwner();
     // The owner's answer to our request for the clipboard as `target` made
     // at `time`, or null when it has not come within kAnswerWait.
