@@ -25,6 +25,9 @@ public:
     // Each answers false, adding nothing, when the platform refuses.
     bool addSeparator();
     // `command` is what track answers when the item is chosen: 0 to 65535.
+    // An '&' in a caption marks the character after it as the item's key,
+    // shown underlined, which chooses the item while the menu is open; "&&"
+    // shows one '&'.
     bool addItem(const char* caption, int32_t command, int32_t flags);
     // On true this menu owns `submenu` (destroyed with it); on false the
     // caller still does.

@@ -202,6 +202,33 @@ protected:
             idle()));
     }
 
+    // On the user thread, with a menu open: the host closes the editor from
+    // its next idle, and the menu goes with it, grab and all.
+    void closeWithTheMenuOpen(x11host::Display& user)
+    {
+        closeOnNextHostIdle();
+        EXPECT_TRUE(x11host::waitUntil([&] { return idledSinceClose.load(); }))
+            << "the menu stayed open after the close";
+        EXPECT_EQ(shownBefore, user.topLevels().size());
+        EXPECT_TRUE(canGrab(user)) << "the menu's grab is left";
+    }
+
+    // From the host's window holding the keyboard: a press on the pitch
+    // field held until its edit box has the keyboard, "12" typed, then
+    // `then` as for pressAndThen.
+    void editPitchAndThen(const std::function<void(x11host::Display&, int32_t, int32_t)>& then)
+    {
+        xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
+        display.sync();
+        pressAndThen(
+            33, 146, [&](x11host::Display& user) { return user.focus() != host; },
+            [&](x11host::Display& user, int32_t sx, int32_t sy) {
+                user.buttonUp(1);
+                user.type("12");
+                then(user, sx, sy);
+            });
+    }
+
     // Nothing of the editor is left on the screen and the editor opens again.
     void expectCleanClose()
     {
@@ -251,11 +278,7 @@ TEST_F(EditorClosedUnderUse, WithTheNoteMenuOpen)
         135, 146, [&](x11host::Display& user) { return user.topLevels().size() > shownBefore; },
         [&](x11host::Display& user, int32_t, int32_t) {
             user.buttonUp(1);
-            closeOnNextHostIdle();
-            EXPECT_TRUE(x11host::waitUntil([&] { return idledSinceClose.load(); }))
-                << "the menu stayed open after the close";
-            EXPECT_EQ(shownBefore, user.topLevels().size());
-            EXPECT_TRUE(canGrab(user)) << "the menu's grab is left";
+            closeWithTheMenuOpen(user);
         });
     ASSERT_TRUE(closed);
     expectCleanClose();
@@ -263,20 +286,26 @@ TEST_F(EditorClosedUnderUse, WithTheNoteMenuOpen)
 
 TEST_F(EditorClosedUnderUse, WithATextFieldsEditBoxOpen)
 {
-    xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
-    display.sync();
-    pressAndThen(
-        33, 146,   // the pitch field
-        [&](x11host::Display& user) { return user.focus() != host; },
-        [](x11host::Display& user, int32_t, int32_t) {
-            user.buttonUp(1);
-            user.type("12");
-        });
+    editPitchAndThen([](x11host::Display&, int32_t, int32_t) {});
     ASSERT_NE(host, display.focus());
     x11host::idleUntil([] { return false; }, idle(), 50);
     // The box is still open: the host closes the editor between two idles.
     plugin.closeEditor();
     display.sync();
+    EXPECT_EQ(host, display.focus()) << "the keyboard did not come back to the host";
+    expectCleanClose();
+}
+
+TEST_F(EditorClosedUnderUse, WithTheEditBoxsMenuOpen)
+{
+    editPitchAndThen([&](x11host::Display& user, int32_t sx, int32_t sy) {
+        user.moveTo(sx, sy);
+        user.click(3);
+        ASSERT_TRUE(x11host::waitUntil([&] { return user.topLevels().size() > shownBefore; }))
+            << "no menu";
+        closeWithTheMenuOpen(user);
+    });
+    ASSERT_TRUE(closed);
     EXPECT_EQ(host, display.focus()) << "the keyboard did not come back to the host";
     expectCleanClose();
 }

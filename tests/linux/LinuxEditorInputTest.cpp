@@ -436,6 +436,202 @@ TEST_F(LinuxEditorInput, ClipboardTextGoesToAndComesFromOtherClients)
     display.destroyWindow(other);
 }
 
+TEST_F(LinuxEditorInput, KeysTypedAfterAPasteWaitForItsText)
+{
+    // Another client owns the clipboard and answers a paste late: once the
+    // keys typed after Control and V are on their way, as when the host
+    // reads them all in one idle; never; or only after the box has stopped
+    // waiting and typed on. The system's box pastes at once, so what is
+    // typed after the paste comes after its text, and Return ends the edit
+    // with it; an answer given up on pastes nothing later.
+    enum Answer { AfterTheKeys, Never, AfterTheBoxTypedOn };
+    struct Case { const char* name; Answer answer; const char* pasted; const char* typed;
+                  int sent; float expected; };
+    const Case cases[] = {
+        {"Return at once", AfterTheKeys, "42", "", 1, 0.42f},
+        {"typing on at once", AfterTheKeys, "3", "7", 1, 0.37f},
+        {"an owner that never answers", Never, "3", "", 0, 0.05f},
+        {"an answer after the box typed on", AfterTheBoxTypedOn, "3", "7", 1, 0.07f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editDepth();
+        const xcb_window_t box = display.focus();
+        settle(50);   // the box shows its caret once it has heard of the focus
+        const std::vector<uint32_t> before = pixels(kDepthFieldArea);
+        // The field as a user's connection sees it.
+        auto fieldOn = [&](x11host::Display& user) {
+            const x11host::Picture p =
+                user.capture(host, kDepthFieldArea.right, kDepthFieldArea.bottom);
+            std::vector<uint32_t> shown;
+            for (int32_t y = kDepthFieldArea.top; y < kDepthFieldArea.bottom && !p.pixels.empty(); ++y)
+                for (int32_t x = kDepthFieldArea.left; x < kDepthFieldArea.right; ++x)
+                    shown.push_back(p.at(x, y));
+            return shown;
+        };
+        asUser([&](x11host::Display& user) {
+            const xcb_window_t owner = user.makeWindow(0, 0, 1, 1);
+            xcb_set_selection_owner(user.xcb(), owner, user.atom("CLIPBOARD"), XCB_CURRENT_TIME);
+            user.sync();
+            press(user, {{'v', false, true}});
+            xcb_generic_event_t* request = nullptr;
+            ASSERT_TRUE(x11host::waitUntil([&] {
+                while (!request) {
+                    xcb_generic_event_t* e = xcb_poll_for_event(user.xcb());
+                    if (!e)
+                        return false;
+                    if ((e->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                        request = e;
+                    else
+                        std::free(e);
+                }
+                return true;
+            })) << "the paste asked nothing";
+            user.type(c.typed);
+            if (c.answer == AfterTheBoxTypedOn) {
+                // The box shows what was typed once it has stopped waiting.
+                EXPECT_TRUE(x11host::waitUntil([&] { return fieldOn(user) != before; }));
+                x11host::serveSelection(user, request, c.pasted);
+            }
+            user.tap(kReturn);
+            if (c.answer == AfterTheKeys)
+                x11host::serveSelection(user, request, c.pasted);
+            std::free(request);
+            // The owner stays, silent or not, until the edit is over.
+            EXPECT_TRUE(x11host::waitUntil([&] { return user.focus() != box; }))
+                << "the edit did not end";
+        });
+        settle(50);
+        EXPECT_EQ(c.sent, countFor(reqAutomate, kDepth));
+        EXPECT_FLOAT_EQ(c.expected, plugin.parameter(kDepth));
+    }
+}
+
+TEST_F(LinuxEditorInput, ControlZUndoesAsTheSystemsBoxDoes)
+{
+    // From 5% all selected: Control and Z puts back what the last change
+    // took out, selected, and a second one undoes the first.
+    struct Case { const char* name; std::vector<Key> keys; const char* typed; float expected; };
+    const Key undo{'z', false, true};
+    const Case cases[] = {
+        {"after typing: the old text, selected", {{'1'}, {'2'}, undo}, "3", 0.03f},
+        {"twice: the typing again", {{'1'}, {'2'}, undo, undo}, "", 0.12f},
+        {"after a paste: without it, the caret where it was",
+         {{kHome}, {kRight, true}, {'c', false, true}, {kHome}, {'v', false, true}, undo}, "2",
+         0.25f},
+        {"after two Backspaces: both characters", {{kEnd}, {kBackSpace}, {kBackSpace}, undo,
+                                                  {kHome}}, "2", 0.25f},
+        {"with nothing to undo: the caret to the start", {undo}, "2", 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editDepth();
+        asUser([&](x11host::Display& user) {
+            press(user, c.keys);
+            user.type(c.typed);
+            user.tap(kReturn);
+        });
+        expectSent(kDepth, c.expected);
+    }
+}
+
+// The rows of the box's menu: Undo, a separator, Cut, Copy, Paste, Delete,
+// a separator, Select All; the middle of raw entry `raw`, entries 19 high,
+// separators 9, a border of 2.
+int32_t editMenuEntryMiddle(int raw)
+{
+    const int separators = (raw > 1) + (raw > 6);
+    return 2 + (raw - separators) * 19 + separators * 9 + 9;
+}
+
+TEST_F(LinuxEditorInput, TheBoxsMenuActsAsTheSystemsDoes)
+{
+    // A right click in the box, or Shift and F10, opens it; an entry is
+    // chosen with either button, the arrows and Return, or its key; a
+    // grayed one does nothing, and a click on it leaves the menu open where
+    // Return closes it. The edit goes on.
+    enum Opening { RightClick, ShiftF10 };
+    const int undoEntry = 0, cutEntry = 2, deleteEntry = 5, selectAllEntry = 7;
+    struct Case {
+        const char* name;
+        std::vector<Key> before;
+        Opening opening;
+        std::function<void(x11host::Display&, Spot)> choose;
+        std::vector<Key> after;
+        float expected;
+    };
+    auto clickOn = [](int raw, int button) {
+        return [raw, button](x11host::Display& user, Spot menu) {
+            user.moveTo(menu.x + 30, menu.y + editMenuEntryMiddle(raw));
+            user.click(button);
+        };
+    };
+    const Case cases[] = {
+        {"Undo, clicked", {{'1'}, {'2'}}, RightClick, clickOn(undoEntry, 1), {{'3'}}, 0.03f},
+        {"Delete, with the right button", {{kEnd}, {kLeft, true}}, RightClick,
+         clickOn(deleteEntry, 3), {{kEnd}, {'0'}}, 0.5f},
+        {"Select All, the last entry, from the keys", {{kHome}}, RightClick,
+         [](x11host::Display& user, Spot) {
+             user.tap(0xff52);   // Up: round to the last
+             user.tap(kReturn);
+         },
+         {{'4'}}, 0.04f},
+        {"Paste, by its key", {{kHome}, {kRight, true}, {'c', false, true}, {kHome}}, ShiftF10,
+         [](x11host::Display& user, Spot) { user.tap('p'); }, {}, 0.55f},
+        {"Return on Cut, grayed: the menu closes", {{kHome}}, RightClick,
+         [](x11host::Display& user, Spot) {
+             user.tap(kDown);
+             user.tap(kDown);
+             user.tap(kReturn);
+         },
+         {{'2'}}, 0.25f},
+        {"Cut clicked, grayed, then Select All", {{kEnd}}, RightClick,
+         [&](x11host::Display& user, Spot menu) {
+             clickOn(cutEntry, 1)(user, menu);
+             clickOn(selectAllEntry, 1)(user, menu);
+         },
+         {{'2'}}, 0.02f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editDepth();
+        const xcb_window_t box = display.focus();
+        const std::vector<xcb_window_t> before = display.topLevels();
+        int32_t sx = 0, sy = 0;
+        at(70, 147, sx, sy);
+        asUser([&](x11host::Display& user) {
+            press(user, c.before);
+            if (c.opening == RightClick) {
+                user.moveTo(sx, sy);
+                user.click(3);
+            } else {
+                press(user, {{0xffc7, true}});
+            }
+            xcb_window_t menu = XCB_WINDOW_NONE;
+            ASSERT_TRUE(x11host::waitUntil([&] {
+                for (xcb_window_t w : user.topLevels()) {
+                    if (std::find(before.begin(), before.end(), w) == before.end())
+                        menu = w;
+                }
+                return menu != XCB_WINDOW_NONE;
+            })) << "no menu";
+            Spot origin{0, 0};
+            user.toScreen(menu, 0, 0, origin.x, origin.y);
+            if (c.opening == RightClick) {
+                EXPECT_EQ(sx, origin.x) << "the menu is not at the pointer";
+                EXPECT_EQ(sy, origin.y);
+            }
+            c.choose(user, origin);
+            EXPECT_TRUE(x11host::waitUntil([&] { return user.topLevels().size() == before.size(); }))
+                << "the menu stayed open";
+            EXPECT_EQ(box, user.focus()) << "the menu ended the edit";
+            press(user, c.after);
+            user.tap(kReturn);
+        });
+        expectSent(kDepth, c.expected);
+    }
+}
+
 TEST_F(LinuxEditorInput, TheBoxShowsItsSelectionOverTheFieldsColours)
 {
     // The field's dark blue behind the text and the system's highlight

@@ -261,6 +261,145 @@ TEST(EditLineKeys, PasteTypesUpToTheFirstLineBreak)
     EXPECT_EQ("T", line.selectedText());
 }
 
+// What one step of a script does to the line: a key, typed text or a paste.
+struct EditAct {
+    enum Kind { Key, Type, Paste } kind;
+    EditKey key = EditKey::None;
+    bool shift = false;
+    const char* text = "";
+};
+EditAct key(EditKey k, bool shift = false) { return {EditAct::Key, k, shift}; }
+EditAct typed(const char* text) { return {EditAct::Type, EditKey::None, false, text}; }
+EditAct pasted(const char* text) { return {EditAct::Paste, EditKey::None, false, text}; }
+
+void act(EditLine& line, const EditAct& a)
+{
+    if (a.kind == EditAct::Key) {
+        line.press(a.key, a.shift);
+    } else if (a.kind == EditAct::Paste) {
+        line.paste(a.text);
+    } else {
+        for (const char* c = a.text; *c; ++c)
+            line.type(*c);
+    }
+}
+
+struct Shown {
+    const char* text;
+    size_t from, to;   // the selection; the caret is at its end
+};
+
+TEST(EditLineUndo, PutsBackWhatTheSystemsBoxPutsBack)
+{
+    // Read off the system's box (tests/editor/EditBoxTest.cpp plays some):
+    // from "25%" all selected, as an edit opens, the steps, then what each
+    // Control and Z in turn leaves.
+    struct Case {
+        const char* name;
+        std::vector<EditAct> steps;
+        std::vector<Shown> undos;
+    };
+    const EditKey home = EditKey::Home, end = EditKey::End, left = EditKey::Left;
+    const EditKey back = EditKey::Backspace, del = EditKey::Delete;
+    const Case cases[] = {
+        // Typing replaced the selection: the undo selects it again, and the
+        // next undo undoes the undo.
+        {"typing", {typed("7")}, {{"25%", 0, 3}, {"7", 0, 1}, {"25%", 0, 3}}},
+        {"typing on", {typed("12")}, {{"25%", 0, 3}, {"12", 0, 2}}},
+        // Typing at the start of what was typed still counts with it.
+        {"typing before it", {typed("1"), key(left), typed("2")}, {{"25%", 0, 3}, {"21", 0, 2}}},
+        {"Backspace twice", {key(end), key(back), key(back)}, {{"25%", 1, 3}, {"2", 1, 1}}},
+        {"Backspace, then typing there", {key(end), key(back), typed("9")},
+         {{"25%", 2, 3}, {"259", 2, 3}}},
+        {"Delete twice", {key(home), key(del), key(del)}, {{"25%", 0, 2}, {"%", 0, 0}}},
+        // A deletion elsewhere starts a step of its own.
+        {"Delete, then Backspace at the end", {key(home), key(del), key(end), key(back)},
+         {{"5%", 1, 2}, {"5", 1, 1}}},
+        {"Backspace, then Delete at the start", {key(end), key(back), key(home), key(del)},
+         {{"25", 0, 1}, {"5", 0, 0}}},
+        {"Delete over the selection", {key(del)}, {{"25%", 0, 3}, {"", 0, 0}}},
+        {"a paste over the selection", {pasted("42")}, {{"25%", 0, 3}, {"42", 0, 2}}},
+        // Nothing was taken out: the undo takes out what came in.
+        {"a paste at the end", {key(end), pasted("42")}, {{"25%", 3, 3}, {"25%42", 3, 5}}},
+        {"typing, then a paste", {typed("1"), pasted("42")}, {{"25%", 0, 3}, {"142", 0, 3}}},
+        {"a paste, then typing", {pasted("42"), typed("1")}, {{"25%", 0, 3}, {"421", 0, 3}}},
+        // Moving the caret or the selection keeps the step.
+        {"a move after typing", {typed("78"), key(left, true)}, {{"25%", 0, 3}}},
+        // Deleting what was typed starts anew.
+        {"typing, Backspace, typing", {typed("7"), key(back), typed("8")},
+         {{"7", 0, 1}, {"8", 0, 1}}},
+        {"typing elsewhere", {key(end), typed("12"), key(home), typed("3")},
+         {{"25%12", 0, 0}, {"325%12", 0, 1}}},
+        {"typing over a selection of what was typed", {typed("12"), key(home, true), typed("3")},
+         {{"12", 0, 2}, {"3", 0, 1}}},
+        // Nothing to undo yet: only the caret moves, to the start.
+        {"nothing to undo", {}, {{"25%", 0, 0}}},
+        // The run the Windows editor's test plays, undos among the steps.
+        {"a paste before the text, Backspaces, typing over",
+         {key(home), pasted("4"), key(EditKey::Undo), key(EditKey::Undo), key(end), key(back),
+          key(back), key(EditKey::Undo), typed("12")},
+         {{"425%", 2, 4}, {"4212", 2, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditLine line;
+        line.setText("25%");
+        line.selectAll();
+        EXPECT_FALSE(line.canUndo());
+        for (const EditAct& a : c.steps)
+            act(line, a);
+        EXPECT_EQ(!c.steps.empty(), line.canUndo());
+        for (size_t i = 0; i < c.undos.size(); ++i) {
+            SCOPED_TRACE("undo " + std::to_string(i + 1));
+            line.press(EditKey::Undo, false);
+            EXPECT_EQ(c.undos[i].text, line.text());
+            EXPECT_EQ(c.undos[i].from, line.selectionStart());
+            EXPECT_EQ(c.undos[i].to, line.selectionEnd());
+            EXPECT_EQ(c.undos[i].to, line.caret());
+        }
+    }
+}
+
+TEST(EditLineMenu, GraysWhatTheSystemsBoxGrays)
+{
+    // Undo, Cut, Copy, Paste, Delete and Select All as the system's box
+    // showed them, its separators after Undo and after Delete.
+    struct Case {
+        const char* name;
+        std::vector<EditAct> steps;
+        bool clipboardHasText;
+        std::vector<bool> grayed;
+    };
+    const Case cases[] = {
+        {"as an edit opens", {}, false, {true, false, false, true, false, true}},
+        {"after typing", {typed("7")}, true, {false, true, true, false, true, false}},
+        {"emptied", {key(EditKey::Backspace)}, true, {false, true, true, false, true, true}},
+        {"the caret first", {key(EditKey::Home)}, true, {true, true, true, false, true, false}},
+        {"part selected", {key(EditKey::End), key(EditKey::Left, true)}, true,
+         {true, false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditLine line;
+        line.setText("25%");
+        line.selectAll();
+        for (const EditAct& a : c.steps)
+            act(line, a);
+        const std::vector<EditMenuItem> menu = editMenu(line, c.clipboardHasText);
+        ASSERT_EQ(8u, menu.size());
+        EXPECT_EQ(EditCommand::Separator, menu[1].command);
+        EXPECT_EQ(EditCommand::Separator, menu[6].command);
+        const size_t commands[] = {0, 2, 3, 4, 5, 7};
+        for (size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(c.grayed[i], menu[commands[i]].grayed) << menu[commands[i]].caption;
+    }
+    const std::vector<EditMenuItem> menu = editMenu(EditLine(), true);
+    const char* const captions[] = {"&Undo", nullptr, "Cu&t", "&Copy", "&Paste", "&Delete",
+                                    nullptr, "Select &All"};
+    for (size_t i = 0; i < menu.size(); ++i)
+        EXPECT_STREQ(captions[i], menu[i].caption) << i;
+}
+
 TEST(EditLineKeys, StopsTypingAtItsLimit)
 {
     EditLine line;
@@ -305,6 +444,47 @@ TEST(MenuKeys, DownAndUpPassSeparatorsAndWrap)
     for (MenuLayoutItem& item : onlySeparators)
         item.separator = true;
     EXPECT_EQ(-1, nextMenuItem(onlySeparators, -1, 1));
+}
+
+TEST(MenuKeys, CaptionsMarkTheirKeyWithAnAmpersand)
+{
+    struct Case { const char* caption; const char* shown; int32_t key; };
+    const Case cases[] = {
+        {"&Undo", "Undo", 0},
+        {"Select &All", "Select All", 7},
+        {"1/4 T", "1/4 T", -1},
+        {"Salt && Pepper", "Salt & Pepper", -1},   // a doubled one is an ampersand
+        {"&Cut && &Paste", "Cut & Paste", 0},      // the first key counts
+        {"Tail&", "Tail&", -1},                    // nothing after it to mark
+    };
+    for (const Case& c : cases) {
+        const MenuCaption shown = parseMenuCaption(c.caption);
+        EXPECT_EQ(c.shown, shown.text) << c.caption;
+        EXPECT_EQ(c.key, shown.key) << c.caption;
+    }
+}
+
+TEST(MenuKeys, AKeyLightsTheNextItemWithIt)
+{
+    // Undo, a separator, Cut, Copy, Paste, Delete, a separator, Select All,
+    // and a second item on C to show the round.
+    std::vector<MenuLayoutItem> items(9);
+    const char keys[] = {'u', 0, 't', 'c', 'p', 'd', 0, 'a', 'c'};
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].key = keys[i];
+        items[i].separator = i == 1 || i == 6;
+    }
+    int32_t count = 0;
+    EXPECT_EQ(7, menuItemWithKey(items, -1, 'A', count));   // either case
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(7, menuItemWithKey(items, 7, 'a', count));    // the one with it, again
+    EXPECT_EQ(3, menuItemWithKey(items, -1, 'c', count));
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(8, menuItemWithKey(items, 3, 'c', count));
+    EXPECT_EQ(3, menuItemWithKey(items, 8, 'c', count));    // round the end
+    EXPECT_EQ(-1, menuItemWithKey(items, -1, 'x', count));
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(-1, menuItemWithKey(items, -1, 0, count));    // separators have no key
 }
 
 TEST(MenuGeometry, ColumnsSeparatorsAndHits)

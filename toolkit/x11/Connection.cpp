@@ -1,5 +1,7 @@
 #include "toolkit/x11/Connection.h"
 
+#include "toolkit/Platform.h"
+
 #include <cairo/cairo-xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
@@ -259,6 +261,34 @@ void Connection::keepEvent(xcb_generic_event_t* event)
 {
     if (event)
         kept.push_back(event);
+}
+
+xcb_generic_event_t* Connection::takeEvent(
+    const std::function<bool(const xcb_generic_event_t*)>& wanted, uint32_t milliseconds)
+{
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (wanted(*it)) {
+            xcb_generic_event_t* e = *it;
+            kept.erase(it);
+            return e;
+        }
+    }
+    const uint32_t start = platform::tickCount();
+    while (usable()) {
+        if (xcb_generic_event_t* e = xcb_poll_for_event(xcb_)) {
+            if (wanted(e))
+                return e;
+            kept.push_back(e);
+            continue;
+        }
+        const uint32_t waited = platform::tickCount() - start;
+        if (waited >= milliseconds)
+            break;
+        xcb_flush(xcb_);
+        pollfd fd = {xcb_get_file_descriptor(xcb_), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(milliseconds - waited));
+    }
+    return nullptr;
 }
 
 void Connection::dropEventsFor(xcb_window_t window)

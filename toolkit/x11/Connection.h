@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 struct xkb_context;
 struct xkb_keymap;
@@ -72,6 +73,11 @@ public:
     // Keeps an event for a later nextEvent, after those already kept. Takes
     // ownership.
     void keepEvent(xcb_generic_event_t* event);
+    // Takes the first event that `wanted` accepts out of turn, waiting up to
+    // `milliseconds` for it to come; every other one stays queued for
+    // nextEvent, in order. Null when none came in time. The caller frees it.
+    xcb_generic_event_t* takeEvent(const std::function<bool(const xcb_generic_event_t*)>& wanted,
+                                   uint32_t milliseconds);
     // Frees every event kept for `window` (a window that is going away).
     void dropEventsFor(xcb_window_t window);
 

@@ -7,6 +7,8 @@
 
 #include "toolkit/Frame.h"
 #include "toolkit/Platform.h"
+#include "toolkit/PopupMenu.h"
+#include "toolkit/x11/Clipboard.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/GdiFont.h"
 #include "toolkit/x11/Native.h"
@@ -25,6 +27,14 @@ namespace {
 // The selection colours of a fresh Windows system.
 const Color kHighlight(48, 150, 250);
 const Color kHighlightText(255, 255, 255);
+
+// How long the box waits for a clipboard owner's answer before it acts on
+// what came after the paste. Owners answer within milliseconds, a busy one
+// within a few dozen; a user who types on after a paste notices nothing
+// below half a second. One that never answers (hung) costs the host's UI
+// that long once per paste, and its late answer is then dropped, not pasted
+// after keys typed since.
+constexpr uint32_t kAnswerWait = 500;
 
 void setSource(cairo_t* cr, const Color& c)
 {
@@ -84,6 +94,9 @@ void EditBox::readText(char* out, int32_t capacity)
 {
     if (!out || capacity <= 0)
         return;
+    // Whatever ends the edit reads the text here: a paste asked for first
+    // belongs to it.
+    static_cast<X11EditBox*>(this)->awaitPaste();
     const std::string& text = static_cast<X11EditBox*>(this)->line().text();
     const size_t n = text.size() < static_cast<size_t>(capacity - 1) ? text.size() : capacity - 1;
     std::memcpy(out, text.data(), n);
@@ -118,7 +131,8 @@ bool X11EditBox::create(const Rect& area, const char* text)
         XCB_BACK_PIXMAP_NONE,
         0,
         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
-            XCB_EVENT_MASK_BUTTON_1_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE,
+            XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_1_MOTION |
+            XCB_EVENT_MASK_FOCUS_CHANGE,
         c->screen()->default_colormap,
     };
     xcb_void_cookie_t made = xcb_create_window_checked(
@@ -317,6 +331,8 @@ bool X11EditBox::acceptKey(EditKey key, char character, bool shift)
 
 void X11EditBox::onKey(const xcb_key_press_event_t* event)
 {
+    // Keys act in the order they were typed, a paste among them.
+    awaitPaste();
     Connection* c = frameWindow->connection;
     const uint32_t sym = c->keysym(event->detail, event->state);
     EditKey key = editKeyOf(sym);
@@ -330,20 +346,35 @@ void X11EditBox::onKey(const xcb_key_press_event_t* event)
             key = EditKey::WordRight;
         else if (sym == 'a' || sym == 'A')
             key = EditKey::SelectAll;
+        else if (sym == 'z' || sym == 'Z')
+            key = EditKey::Undo;
+    }
+    // The menu key, and Shift and F10, open the box's menu over its middle.
+    if (sym == 0xff67 || (shift && sym == 0xffc7)) {
+        xcb_translate_coordinates_reply_t* middle = xcb_translate_coordinates_reply(
+            c->xcb(),
+            xcb_translate_coordinates(c->xcb(), id_, c->screen()->root,
+                                      static_cast<int16_t>(width / 2),
+                                      static_cast<int16_t>(height / 2)),
+            nullptr);
+        const Point at = middle ? Point(middle->dst_x, middle->dst_y) : Point();
+        const bool placed = middle != nullptr;
+        std::free(middle);
+        if (placed)
+            showMenu(at, event->time);
+        return;
     }
     // The clipboard's keys: copy, cut and paste, each two ways.
     if (control && (sym == 'c' || sym == 'C' || sym == insert)) {
-        copy(event->time);
+        perform(EditCommand::Copy, event->time);
         return;
     }
     if ((control && (sym == 'x' || sym == 'X')) || (shift && key == EditKey::Delete)) {
-        copy(event->time);
-        if (line_.hasSelection())
-            acceptKey(EditKey::Delete, 0, false);
+        perform(EditCommand::Cut, event->time);
         return;
     }
     if ((control && (sym == 'v' || sym == 'V')) || (shift && sym == insert)) {
-        paste(event->time);
+        perform(EditCommand::Paste, event->time);
         return;
     }
     if (key != EditKey::None) {
@@ -358,29 +389,123 @@ void X11EditBox::onKey(const xcb_key_press_event_t* event)
         acceptKey(EditKey::None, static_cast<char>(character), false);
 }
 
+void X11EditBox::perform(EditCommand command, xcb_timestamp_t time)
+{
+    switch (command) {
+    case EditCommand::Undo:
+        acceptKey(EditKey::Undo, 0, false);
+        break;
+    case EditCommand::Cut:
+        copy(time);
+        if (line_.hasSelection())
+            acceptKey(EditKey::Delete, 0, false);
+        break;
+    case EditCommand::Copy:
+        copy(time);
+        break;
+    case EditCommand::Paste:
+        paste(time);
+        break;
+    case EditCommand::Delete:
+        if (line_.hasSelection())
+            acceptKey(EditKey::Delete, 0, false);
+        break;
+    case EditCommand::SelectAll:
+        acceptKey(EditKey::SelectAll, 0, false);
+        break;
+    case EditCommand::Separator:
+        break;
+    }
+}
+
 void X11EditBox::copy(xcb_timestamp_t time)
 {
     if (!line_.hasSelection())
         return;
     Connection* c = frameWindow->connection;
-    frameWindow->clipboard = line_.selectedText();
+    x11::holdClipboardText(frameWindow->id, line_.selectedText());
     xcb_set_selection_owner(c->xcb(), frameWindow->id, c->atoms().clipboard, time);
     xcb_flush(c->xcb());
 }
 
+xcb_window_t X11EditBox::clipboardOwner()
+{
+    Connection* c = frameWindow->connection;
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        c->xcb(), xcb_get_selection_owner(c->xcb(), c->atoms().clipboard), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(reply);
+    return owner;
+}
+
 void X11EditBox::paste(xcb_timestamp_t time)
 {
+    const xcb_window_t owner = clipboardOwner();
+    if (owner == XCB_WINDOW_NONE)
+        return;
+    std::string ours;
+    if (x11::clipboardTextOf(owner, ours)) {
+        pasteText(ours);
+        return;
+    }
     Connection* c = frameWindow->connection;
     xcb_delete_property(c->xcb(), id_, c->atoms().gyrePaste);
     xcb_convert_selection(c->xcb(), id_, c->atoms().clipboard, c->atoms().utf8String,
                           c->atoms().gyrePaste, time);
     xcb_flush(c->xcb());
+    pasting = true;
+    pasteTime = time;
+}
+
+void X11EditBox::pasteText(const std::string& text)
+{
+    if (line_.paste(text) == EditLine::Changed) {
+        keepCaretVisible();
+        paint();
+    }
+}
+
+bool X11EditBox::answers(const xcb_generic_event_t* event, xcb_atom_t target,
+                         xcb_timestamp_t time) const
+{
+    if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+        return false;
+    auto* s = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+    // Owners answer with the request's time, which tells an answer given
+    // up on from the one awaited now; some give none.
+    return s->requestor == id_ && s->selection == frameWindow->connection->atoms().clipboard &&
+           s->target == target && (s->time == time || s->time == XCB_CURRENT_TIME);
+}
+
+xcb_selection_notify_event_t* X11EditBox::awaitAnswer(xcb_atom_t target, xcb_timestamp_t time)
+{
+    // A destroyed window gets no answer.
+    if (frameWindow->destroyed)
+        return nullptr;
+    return reinterpret_cast<xcb_selection_notify_event_t*>(frameWindow->connection->takeEvent(
+        [&](const xcb_generic_event_t* e) { return answers(e, target, time); }, kAnswerWait));
+}
+
+void X11EditBox::awaitPaste()
+{
+    if (!pasting)
+        return;
+    xcb_selection_notify_event_t* answer =
+        awaitAnswer(frameWindow->connection->atoms().utf8String, pasteTime);
+    if (answer)
+        onPasted(answer);
+    pasting = false;
+    std::free(answer);
 }
 
 void X11EditBox::onPasted(const xcb_selection_notify_event_t* event)
 {
     Connection* c = frameWindow->connection;
-    if (event->selection != c->atoms().clipboard || event->property == XCB_ATOM_NONE)
+    const auto* e = reinterpret_cast<const xcb_generic_event_t*>(event);
+    if (!pasting || !answers(e, c->atoms().utf8String, pasteTime))
+        return;
+    pasting = false;
+    if (event->property == XCB_ATOM_NONE)
         return;
     // A line's worth: far more than a field holds.
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -390,16 +515,72 @@ void X11EditBox::onPasted(const xcb_selection_notify_event_t* event)
     if (reply && reply->format == 8) {
         const std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
                                static_cast<size_t>(xcb_get_property_value_length(reply)));
-        if (line_.paste(utf8ToLatin1(text)) == EditLine::Changed) {
-            keepCaretVisible();
-            paint();
-        }
+        pasteText(utf8ToLatin1(text));
     }
     std::free(reply);
 }
 
+bool X11EditBox::clipboardHasText(xcb_timestamp_t time)
+{
+    const xcb_window_t owner = clipboardOwner();
+    if (owner == XCB_WINDOW_NONE)
+        return false;
+    std::string ours;
+    if (x11::clipboardTextOf(owner, ours))
+        return !ours.empty();
+    // Another client's: text if it offers the type a paste asks for. An
+    // owner that does not say within the wait would not answer a paste
+    // either.
+    Connection* c = frameWindow->connection;
+    const Atoms& a = c->atoms();
+    xcb_delete_property(c->xcb(), id_, a.gyrePaste);
+    xcb_convert_selection(c->xcb(), id_, a.clipboard, a.targets, a.gyrePaste, time);
+    xcb_flush(c->xcb());
+    xcb_selection_notify_event_t* answer = awaitAnswer(a.targets, time);
+    bool text = false;
+    if (answer && answer->property != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c->xcb(),
+            xcb_get_property(c->xcb(), 1, id_, answer->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr);
+        if (reply && reply->format == 32) {
+            const auto* offered = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / 4;
+            for (int i = 0; i < count && !text; ++i)
+                text = offered[i] == a.utf8String;
+        }
+        std::free(reply);
+    }
+    std::free(answer);
+    return text;
+}
+
+void X11EditBox::showMenu(const Point& screen, xcb_timestamp_t time)
+{
+    Frame* frame = frameWindow->frame;
+    PopupMenu* menu = frame ? PopupMenu::create() : nullptr;
+    if (!menu)
+        return;
+    for (const EditMenuItem& item : editMenu(line_, clipboardHasText(time))) {
+        if (item.command == EditCommand::Separator)
+            menu->addSeparator();
+        else
+            menu->addItem(item.caption, static_cast<int32_t>(item.command),
+                          item.grayed ? MenuItemGrayed : 0);
+    }
+    // The right button chooses too, as in the system's box.
+    const int32_t chosen = menu->track(frame, screen, MouseRight);
+    menu->destroy();
+    // The host may have closed the editor from its idle meanwhile; the box
+    // lives on until that idle returns, but acts no more.
+    if (chosen < 0 || !frame->isWindowOpen() || frameWindow->destroyed)
+        return;
+    perform(static_cast<EditCommand>(chosen), time);
+}
+
 void X11EditBox::onPress(const xcb_button_press_event_t* event)
 {
+    awaitPaste();
     if (event->detail != 1)
         return;
     // A second click soon after the first and close to it selects a word,
@@ -417,8 +598,20 @@ void X11EditBox::onPress(const xcb_button_press_event_t* event)
     paint();
 }
 
+void X11EditBox::onRelease(const xcb_button_release_event_t* event)
+{
+    awaitPaste();
+    // The system's box opens its menu as the right button comes up over it;
+    // the press moved nothing.
+    if (event->detail != 3 || event->event_x < 0 || event->event_y < 0 ||
+        event->event_x >= width || event->event_y >= height)
+        return;
+    showMenu(Point(event->root_x, event->root_y), event->time);
+}
+
 void X11EditBox::onMotion(const xcb_motion_notify_event_t* event)
 {
+    awaitPaste();
     line_.placeCaret(positionAt(event->event_x), true);
     keepCaretVisible();
     paint();

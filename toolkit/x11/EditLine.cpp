@@ -4,6 +4,8 @@ void EditLine::setText(const std::string& text)
 {
     text_ = text.substr(0, kLimit);
     caret_ = anchor_ = text_.size();
+    undoPosition = undoInserted = 0;
+    undoRemoved.clear();
 }
 
 void EditLine::selectAll()
@@ -68,11 +70,35 @@ void EditLine::selectWordAt(size_t position)
     caret_ = end;
 }
 
-void EditLine::removeSelection()
+void EditLine::replace(size_t from, size_t to, const std::string& with)
 {
-    const size_t from = selectionStart();
-    text_.erase(from, selectionEnd() - from);
-    caret_ = anchor_ = from;
+    if (to > from) {
+        const std::string gone = text_.substr(from, to - from);
+        if (undoInserted == 0 && !undoRemoved.empty() && from == undoPosition) {
+            undoRemoved += gone;   // Delete again where the last one was
+        } else if (undoInserted == 0 && !undoRemoved.empty() && to == undoPosition) {
+            undoRemoved.insert(0, gone);   // Backspace again
+            undoPosition = from;
+        } else {
+            undoRemoved = gone;
+            undoPosition = from;
+        }
+        undoInserted = 0;
+        text_.erase(from, to - from);
+    }
+    if (!with.empty()) {
+        // Typing where the step's deletion was, or at either end of what was
+        // typed there, counts with it; the caret may have moved in between.
+        if (from == undoPosition || (undoInserted > 0 && from == undoPosition + undoInserted)) {
+            undoInserted += with.size();
+        } else {
+            undoPosition = from;
+            undoInserted = with.size();
+            undoRemoved.clear();
+        }
+        text_.insert(from, with);
+    }
+    caret_ = anchor_ = from + with.size();
 }
 
 EditLine::Outcome EditLine::type(char character)
@@ -81,20 +107,38 @@ EditLine::Outcome EditLine::type(char character)
         return Ignored;
     if (!hasSelection() && text_.size() >= kLimit)
         return Ignored;
-    removeSelection();
-    text_.insert(caret_, 1, character);
-    caret_ = anchor_ = caret_ + 1;
+    replace(selectionStart(), selectionEnd(), std::string(1, character));
     return Changed;
 }
 
 EditLine::Outcome EditLine::paste(const std::string& text)
 {
-    Outcome outcome = Ignored;
+    // One change, as if typed: what a single undo takes back.
+    const size_t room = kLimit - (text_.size() - (selectionEnd() - selectionStart()));
+    std::string typed;
     for (char c : text.substr(0, text.find_first_of("\r\n"))) {
-        if (type(c) == Changed)
-            outcome = Changed;
+        if (typed.size() < room && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+            typed += c;
     }
-    return outcome;
+    if (typed.empty())
+        return Ignored;
+    replace(selectionStart(), selectionEnd(), typed);
+    return Changed;
+}
+
+EditLine::Outcome EditLine::undo()
+{
+    const std::string before = text_;
+    const std::string restored = undoRemoved;
+    const size_t from = undoPosition < text_.size() ? undoPosition : text_.size();
+    const size_t to = from + undoInserted < text_.size() ? from + undoInserted : text_.size();
+    // The step starts afresh, so replacing makes it the undo's own undo.
+    undoInserted = 0;
+    undoRemoved.clear();
+    replace(from, to, restored);
+    anchor_ = undoPosition;
+    caret_ = undoPosition + undoInserted;
+    return text_ != before ? Changed : Moved;
 }
 
 std::string EditLine::selectedText() const
@@ -129,23 +173,24 @@ EditLine::Outcome EditLine::press(EditKey key, bool shift)
         return Moved;
     case EditKey::Backspace:
         if (hasSelection()) {
-            removeSelection();
+            replace(selectionStart(), selectionEnd(), std::string());
             return Changed;
         }
         if (caret_ == 0)
             return Ignored;
-        text_.erase(caret_ - 1, 1);
-        caret_ = anchor_ = caret_ - 1;
+        replace(caret_ - 1, caret_, std::string());
         return Changed;
     case EditKey::Delete:
         if (hasSelection()) {
-            removeSelection();
+            replace(selectionStart(), selectionEnd(), std::string());
             return Changed;
         }
         if (caret_ >= text_.size())
             return Ignored;
-        text_.erase(caret_, 1);
+        replace(caret_, caret_ + 1, std::string());
         return Changed;
+    case EditKey::Undo:
+        return undo();
     case EditKey::Return:
         return Finished;
     case EditKey::Escape:   // the system's one-line edit box ignores it too
@@ -153,4 +198,20 @@ EditLine::Outcome EditLine::press(EditKey key, bool shift)
         break;
     }
     return Ignored;
+}
+
+std::vector<EditMenuItem> editMenu(const EditLine& line, bool clipboardHasText)
+{
+    const bool selected = line.hasSelection();
+    const bool all = line.selectionStart() == 0 && line.selectionEnd() == line.text().size();
+    return {
+        {EditCommand::Undo, "&Undo", !line.canUndo()},
+        {EditCommand::Separator, nullptr, false},
+        {EditCommand::Cut, "Cu&t", !selected},
+        {EditCommand::Copy, "&Copy", !selected},
+        {EditCommand::Paste, "&Paste", !clipboardHasText},
+        {EditCommand::Delete, "&Delete", !selected},
+        {EditCommand::Separator, nullptr, false},
+        {EditCommand::SelectAll, "Select &All", all},
+    };
 }

@@ -5,6 +5,7 @@
 
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/x11/Clipboard.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/DropReceiver.h"
 #include "toolkit/x11/Events.h"
@@ -133,15 +134,15 @@ void handOutClipboard(NativeWindow* w, const xcb_selection_request_event_t* r)
     const Atoms& a = c->atoms();
     // Clients of the oldest conventions name no property: the target then.
     xcb_atom_t property = r->property != XCB_ATOM_NONE ? r->property : r->target;
-    if (r->owner != w->id || r->selection != a.clipboard) {
+    std::string held;
+    if (r->owner != w->id || r->selection != a.clipboard || !x11::clipboardTextOf(w->id, held)) {
         property = XCB_ATOM_NONE;
     } else if (r->target == a.targets) {
         const xcb_atom_t offered[] = {a.targets, a.utf8String, XCB_ATOM_STRING};
         xcb_change_property(c->xcb(), XCB_PROP_MODE_REPLACE, r->requestor, property,
                             XCB_ATOM_ATOM, 32, 3, offered);
     } else if (r->target == a.utf8String || r->target == XCB_ATOM_STRING) {
-        const std::string text =
-            r->target == a.utf8String ? latin1ToUtf8(w->clipboard) : w->clipboard;
+        const std::string text = r->target == a.utf8String ? latin1ToUtf8(held) : held;
         xcb_change_property(c->xcb(), XCB_PROP_MODE_REPLACE, r->requestor, property, r->target, 8,
                             static_cast<uint32_t>(text.size()), text.data());
     } else {
@@ -172,6 +173,12 @@ void handle(NativeWindow* w, xcb_generic_event_t* e)
             handlePress(w, b);
         else if (box && b->event == boxId)
             box->onPress(b);
+        break;
+    }
+    case XCB_BUTTON_RELEASE: {
+        auto* b = reinterpret_cast<xcb_button_release_event_t*>(e);
+        if (box && b->event == boxId)
+            box->onRelease(b);
         break;
     }
     case XCB_MOTION_NOTIFY: {
@@ -228,7 +235,7 @@ void handle(NativeWindow* w, xcb_generic_event_t* e)
     case XCB_SELECTION_CLEAR: {
         auto* s = reinterpret_cast<xcb_selection_clear_event_t*>(e);
         if (s->owner == w->id && s->selection == w->connection->atoms().clipboard)
-            w->clipboard.clear();
+            x11::dropClipboardText(w->id);
         break;
     }
     default:
@@ -376,6 +383,7 @@ void Frame::releaseNativeWindow()
     Connection* c = w->connection;
     delete w->drops;
     w->drops = nullptr;
+    x11::dropClipboardText(w->id);
     if (w->surface.cairo) {
         cairo_surface_finish(w->surface.cairo);
         cairo_surface_destroy(w->surface.cairo);

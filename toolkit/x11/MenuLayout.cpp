@@ -1,5 +1,6 @@
 #include "toolkit/x11/MenuLayout.h"
 
+#include <cctype>
 #include <cstddef>
 
 void layOutMenu(std::vector<MenuLayoutItem>& items, const MenuMetrics& m, int32_t& width,
@@ -61,6 +62,38 @@ int32_t nextMenuItem(const std::vector<MenuLayoutItem>& items, int32_t from, int
             return at;
     }
     return -1;
+}
+
+MenuCaption parseMenuCaption(const std::string& caption)
+{
+    MenuCaption shown;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            ++i;
+            if (caption[i] != '&' && shown.key < 0)
+                shown.key = static_cast<int32_t>(shown.text.size());
+        }
+        shown.text += caption[i];
+    }
+    return shown;
+}
+
+int32_t menuItemWithKey(const std::vector<MenuLayoutItem>& items, int32_t from, char character,
+                        int32_t& count)
+{
+    const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    const int32_t total = static_cast<int32_t>(items.size());
+    count = 0;
+    int32_t found = -1;
+    for (int32_t step = 1; key && step <= total; ++step) {
+        const int32_t at = ((from < 0 ? -1 : from) + step + total) % total;
+        if (items[at].separator || items[at].key != key)
+            continue;
+        if (found < 0)
+            found = at;
+        ++count;
+    }
+    return found;
 }
 
 int32_t menuItemAt(const std::vector<MenuLayoutItem>& items, const Point& p)

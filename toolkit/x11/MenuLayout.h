@@ -8,14 +8,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct MenuLayoutItem {
     bool separator = false;
     bool columnBreak = false;   // starts a new column
     int32_t textWidth = 0;
+    char key = 0;               // the caption's key, lower case; 0 for none
     Rect rect;                  // filled in by layOutMenu, menu-window coordinates
 };
+
+// A caption as the system's menus take it: '&' marks the character after it
+// as the item's key, shown underlined, and "&&" is an '&' of its own.
+struct MenuCaption {
+    std::string text;    // as shown
+    int32_t key = -1;    // the index in `text` of the key; -1 for none
+};
+MenuCaption parseMenuCaption(const std::string& caption);
 
 // Items one under another in columns, a column break starting the next one;
 // answers the menu window's size. Separators are short rows with a line.
@@ -34,6 +44,13 @@ void layOutMenu(std::vector<MenuLayoutItem>& items, const MenuMetrics& m, int32_
 // (-1 when none is lit): separators are passed over and the ends wrap
 // around; -1 when the menu has nothing to light.
 int32_t nextMenuItem(const std::vector<MenuLayoutItem>& items, int32_t from, int32_t step);
+
+// The item a typed `character` lights: the first one after `from` (-1 when
+// none is lit) whose key it is, in either case, round the end; -1 for none.
+// `count` says how many items have that key: with one, the key chooses it,
+// with more, each press lights the next.
+int32_t menuItemWithKey(const std::vector<MenuLayoutItem>& items, int32_t from, char character,
+                        int32_t& count);
 
 // The item at a point in menu-window coordinates; -1 for none or a separator.
 int32_t menuItemAt(const std::vector<MenuLayoutItem>& items, const Point& p);

@@ -9,7 +9,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class Connection;
@@ -42,7 +41,6 @@ struct NativeWindow {
     X11EditBox* editBox = nullptr;      // borrowed; the text field owns it
     DropReceiver* drops = nullptr;      // owned while the drop target is on
     xcb_cursor_t cursor = XCB_CURSOR_NONE;   // owned; the one showCursor set
-    std::string clipboard;              // Latin-1 text copied from the edit box, while ours
 };
 
 // A Bitmap's pixels, ready for cairo; the mask is the same pixels with the

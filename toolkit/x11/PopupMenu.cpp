@@ -2,7 +2,8 @@
 // (sub)menu at its screen position, with the pointer and the keyboard
 // grabbed while it is shown, tracked modally like the system's menus on
 // Windows: mouse and arrow keys light items, Return or a click chooses,
-// Escape or a click outside closes, Right and Left open and close submenus.
+// Escape or a click outside closes, Right and Left open and close submenus,
+// and an item's underlined key chooses it.
 #include "toolkit/PopupMenu.h"
 
 #include "toolkit/Frame.h"
@@ -13,6 +14,7 @@
 
 #include <cairo/cairo-xcb.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -40,7 +42,8 @@ GdiFont* menuFont() { return GdiFont::find("Arial", 12, false, false); }
 class X11PopupMenu;
 
 struct MenuEntry {
-    std::string caption;
+    std::string caption;   // as shown, without its '&' marks
+    int32_t key = -1;      // the index in `caption` of the underlined key; -1 for none
     int32_t command = -1;
     int32_t flags = 0;
     bool separator = false;
@@ -87,6 +90,9 @@ bool X11PopupMenu::show(Connection* c, const Point& at)
         layout[i].separator = entries[i].separator;
         layout[i].columnBreak = (entries[i].flags & MenuItemColumnBreak) != 0;
         layout[i].textWidth = font->width(entries[i].caption.data(), entries[i].caption.size());
+        if (entries[i].key >= 0)
+            layout[i].key = static_cast<char>(
+                std::tolower(static_cast<unsigned char>(entries[i].caption[entries[i].key])));
     }
     layOutMenu(layout, MenuMetrics(), width, height);
     origin = placeOnScreen(at, width, height, c->screen()->width_in_pixels,
@@ -179,6 +185,13 @@ void X11PopupMenu::paint()
         setSource(cr, ink);
         const int32_t baseline = r.top + (r.height() - font->height()) / 2 + font->ascent();
         font->draw(cr, e.caption.data(), e.caption.size(), r.left + m.checkColumn, baseline);
+        if (e.key >= 0) {
+            // The key underlined, a row below the baseline, as the system shows it.
+            const int32_t from = font->width(e.caption.data(), static_cast<size_t>(e.key));
+            const int32_t to = font->width(e.caption.data(), static_cast<size_t>(e.key) + 1);
+            cairo_rectangle(cr, r.left + m.checkColumn + from, baseline + 1, to - from, 1);
+            cairo_fill(cr);
+        }
         const int32_t middle = (r.top + r.bottom) / 2;
         if (e.flags & MenuItemChecked) {
             // A tick drawn in pixels: down two, then up four.
@@ -234,6 +247,7 @@ private:
     void onMotion(const Point& screen);
     void onKey(const xcb_key_press_event_t* e);
     void choose(X11PopupMenu* menu, int32_t item);
+    void chooseOrClose(X11PopupMenu* menu, int32_t item);
 
     Connection* c;
     Frame* frame;
@@ -311,6 +325,14 @@ void MenuTracker::choose(X11PopupMenu* menu, int32_t item)
     done = true;
 }
 
+void MenuTracker::chooseOrClose(X11PopupMenu* menu, int32_t item)
+{
+    // A key on nothing or on a grayed item closes the menu with nothing
+    // chosen, where a click there leaves it open.
+    done = true;
+    result = menu->choosable(item) ? menu->entries[item].command : -1;
+}
+
 void MenuTracker::onMotion(const Point& screen)
 {
     if (!haveOpenedAt) {
@@ -368,7 +390,7 @@ void MenuTracker::onKey(const xcb_key_press_event_t* e)
         if (menu->lit >= 0 && menu->entries[menu->lit].submenu)
             openSubmenu(chain.size() - 1, true);
         else
-            choose(menu, menu->lit);
+            chooseOrClose(menu, menu->lit);
         break;
     case 0xff1b:                // Escape: one level, the last one closes the menu
         if (chain.size() > 1) {
@@ -378,8 +400,23 @@ void MenuTracker::onKey(const xcb_key_press_event_t* e)
             result = -1;
         }
         break;
-    default:
+    default: {
+        const uint32_t character = c->latin1Character(e->detail, e->state);
+        int32_t count = 0;
+        const int32_t item =
+            character ? menuItemWithKey(menu->layout, menu->lit, static_cast<char>(character), count)
+                      : -1;
+        if (item < 0)
+            break;   // no item has that key: the menu stays as it is
+        light(menu, item);
+        if (count > 1)
+            break;
+        if (menu->entries[item].submenu)
+            openSubmenu(chain.size() - 1, true);
+        else
+            chooseOrClose(menu, item);
         break;
+    }
     }
 }
 
@@ -535,8 +572,10 @@ bool PopupMenu::addSeparator()
 bool PopupMenu::addItem(const char* caption, int32_t command, int32_t flags)
 {
     auto* menu = static_cast<X11PopupMenu*>(this);
+    const MenuCaption shown = parseMenuCaption(caption ? caption : "");
     MenuEntry e;
-    e.caption = caption ? caption : "";
+    e.caption = shown.text;
+    e.key = shown.key;
     e.command = command;
     e.flags = flags;
     menu->entries.push_back(e);
@@ -548,8 +587,10 @@ bool PopupMenu::addSubmenu(const char* caption, PopupMenu* submenu, int32_t flag
     if (!submenu || submenu == this)
         return false;
     auto* menu = static_cast<X11PopupMenu*>(this);
+    const MenuCaption shown = parseMenuCaption(caption ? caption : "");
     MenuEntry e;
-    e.caption = caption ? caption : "";
+    e.caption = shown.text;
+    e.key = shown.key;
     e.flags = flags;
     e.submenu = static_cast<X11PopupMenu*>(submenu);
     menu->entries.push_back(e);

@@ -28,11 +28,19 @@ public:
     void paint();
     void onKey(const xcb_key_press_event_t* event);
     void onPress(const xcb_button_press_event_t* event);
+    void onRelease(const xcb_button_release_event_t* event);
     void onMotion(const xcb_motion_notify_event_t* event);
     void onFocusIn(const xcb_focus_in_event_t* event);
     void onFocusOut(const xcb_focus_out_event_t* event);
-    // The clipboard's text arrived for a paste.
+    // The clipboard's text arrived for a paste, or an answer came that
+    // nothing waits for any more.
     void onPasted(const xcb_selection_notify_event_t* event);
+
+    // A paste asked of another client is answered later, in an event; the
+    // system's box pastes at once. So whatever reads the text or acts on it
+    // (keys, the pointer, the end of the edit) waits for the answer first,
+    // for a while, and events that come meanwhile keep their turn.
+    void awaitPaste();
 
     // One key typed into the box, already turned into an edit key or a
     // character. The host's key requests never come here: the box has the
@@ -45,10 +53,22 @@ public:
 
 private:
     void finish();
-    // The clipboard keys of the system's box: the selection goes to the
-    // frame's window to hand out, and a paste asks the clipboard's owner.
+    // The box's commands, from its keys or its menu. Copy hands the
+    // selection to the frame's window to hand out; a paste takes the text of
+    // one of our own windows at once and asks any other owner for it.
+    void perform(EditCommand command, xcb_timestamp_t time);
     void copy(xcb_timestamp_t time);
     void paste(xcb_timestamp_t time);
+    void pasteText(const std::string& text);
+    // The system's box's own menu, at a screen position.
+    void showMenu(const Point& screen, xcb_timestamp_t time);
+    // Whether the clipboard's owner offers text, as the menu's Paste asks.
+    bool clipboardHasText(xcb_timestamp_t time);
+    xcb_window_t clipboardOwner();
+    // The owner's answer to our request for the clipboard as `target` made
+    // at `time`, or null when it has not come within kAnswerWait.
+    xcb_selection_notify_event_t* awaitAnswer(xcb_atom_t target, xcb_timestamp_t time);
+    bool answers(const xcb_generic_event_t* event, xcb_atom_t target, xcb_timestamp_t time) const;
     size_t positionAt(int32_t x) const;
     int32_t textLeft(int32_t textWidth) const;
     void keepCaretVisible();
@@ -69,4 +89,6 @@ private:
     xcb_timestamp_t pressTime = 0;
     int32_t pressX = 0;
     bool focused = false;         // the server says the box has the focus
+    bool pasting = false;         // a paste has been asked of another client, unanswered
+    xcb_timestamp_t pasteTime = 0;   // the time of that request
 };
