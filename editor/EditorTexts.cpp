@@ -1,7 +1,5 @@
 #include "editor/EditorTexts.h"
 
-#include "effect/Parameters.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -32,11 +30,6 @@ float readNumber(char* text)
 }
 
 } // namespace
-
-float valueShownAs(const DisplayScale& display, double shown)
-{
-    return static_cast<float>((shown - display.offset) / display.scale);
-}
 
 const char* percentText(double v)
 {

@@ -4,34 +4,12 @@
 // window.
 #pragma once
 
+#include "effect/Parameters.h"
+
 #include <cstdint>
 
-// A field shows a parameter value v as v * scale + offset in its unit (the
-// texts then round that), in double so that every float value converts
-// exactly. The free rate takes the engine's single-precision constants as
-// they are, so the field, the host's text and the sound agree on the rate.
-// Anything that shows or takes values in these units (the LV2 ports) uses
-// these same scales.
-struct DisplayScale {
-    double scale;
-    double offset;
-
-    double shown(double v) const { return v * scale + offset; }
-};
-
-constexpr DisplayScale kPitchDisplay{4999.0, 1.0};                     // Hz, 1 to 5000
-constexpr DisplayScale kPercentDisplay{100.0, 0.0};                    // %, 0 to 100
-constexpr DisplayScale kFreeRateDisplay{static_cast<double>(9.99f),    // Hz, 0.01 to 10
-                                        static_cast<double>(0.01f)};
-constexpr DisplayScale kShapeDisplay{4.0, 0.0};   // shape number, truncated: 0 to 4
-constexpr DisplayScale kNoteDisplay{17.0, 0.0};   // note number, rounded: 0 to 17
-
-// The value a field shows as `shown`: the inverse of the scale, computed in
-// double and rounded to float once, so that a float value shown as the
-// nearest float and taken back comes out as it was wherever the unit's
-// floats are dense enough to tell it from its neighbours. Not limited: a
-// number outside the unit's range gives a value outside 0..1, NaN gives NaN.
-float valueShownAs(const DisplayScale& display, double shown);
+// A field shows a parameter value through the parameter's display scale
+// (effect/Parameters.h), and its text then rounds that.
 
 // Each maker writes into a 32-character buffer of its own and returns it; the
 // text is valid until the same maker runs again, so callers copy it at once.
