@@ -8,23 +8,23 @@
 
 #include <cstdint>
 
-// A field shows a parameter value through the parameter's display scale
-// (effect/Parameters.h), and its text then rounds that.
-
-// Each maker writes into a 32-character buffer of its own and returns it; the
-// text is valid until the same maker runs again, so callers copy it at once.
-// The argument is a double so that a value written as a decimal (0.005) is
-// taken as written; the editor passes its floats, which convert exactly.
-// A value a host may have set to anything (NaN, infinities, far outside
-// 0..1) still gives a short text.
+// Each maker shows a value in its unit through the parameter's own scale
+// (effect/Parameters.h), rounded where the host's texts truncate, into a
+// 32-character buffer of its own, and returns that buffer; the text is valid
+// until the same maker runs again, so callers copy it at once. The argument
+// is a double so that a value written as a decimal (0.005) is taken as
+// written; the editor passes its floats, which convert exactly. A value a
+// host may have set to anything (NaN, infinities, far outside 0..1) still
+// gives a short text.
 const char* percentText(double v);    // "50%"
 const char* pitchText(double v);      // "2501Hz"
 const char* freeRateText(double v);   // "2.5Hz"
 const char* noteText(double v);       // "1/8 T"
 
 // The first three read a number from the start of `text`, accepting a decimal
-// comma, which they turn into a point in place. A text without a number, or
-// a NaN, counts as 0; the result lies within 0..1.
+// comma, which they turn into a point in place, and take it back through the
+// same scale in single precision. A text without a number, or a NaN, counts
+// as 0; the result lies within 0..1.
 float parsePercent(char* text);
 float parsePitch(char* text);
 float parseFreeRate(char* text);
