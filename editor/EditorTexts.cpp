@@ -1,7 +1,5 @@
 #include "editor/EditorTexts.h"
 
-#include "effect/Parameters.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,27 +29,40 @@ float readNumber(char* text)
     return r;
 }
 
-} // namespace
-
-float valueShownAs(const DisplayScale& display, double shown)
+// The shown value rounded to a whole number, with its unit.
+const char* roundedText(char (&text)[kTextCapacity], const DisplayScale& display,
+                        const char* unit, double v)
 {
-    return static_cast<float>((shown - display.offset) / display.scale);
+    std::snprintf(text, sizeof text, "%d%s",
+                  static_cast<int>(truncateToInt(display.shown(v) + 0.5)), unit);
+    return text;
 }
+
+// The typed number in the scale's unit taken back to a value, in single
+// precision: the offset as a float, the scale's inverse rounded to a float.
+// A number below the range gives 0 before any product, which for a tiny
+// negative number would underflow to -0.
+float parseShown(const DisplayScale& display, char* text)
+{
+    const float number = readNumber(text);
+    const float offset = static_cast<float>(display.offset);
+    if (number < offset)
+        return 0.0f;
+    return clampUnit((number - offset) * static_cast<float>(1.0 / display.scale));
+}
+
+} // namespace
 
 const char* percentText(double v)
 {
     static char text[kTextCapacity];
-    std::snprintf(text, sizeof text, "%d%%",
-                  static_cast<int>(truncateToInt(kPercentDisplay.shown(v) + 0.5)));
-    return text;
+    return roundedText(text, kPercentDisplay, "%", v);
 }
 
 const char* pitchText(double v)
 {
     static char text[kTextCapacity];
-    std::snprintf(text, sizeof text, "%dHz",
-                  static_cast<int>(truncateToInt(kPitchDisplay.shown(v) + 0.5)));
-    return text;
+    return roundedText(text, kPitchDisplay, "Hz", v);
 }
 
 const char* freeRateText(double v)
@@ -74,25 +85,11 @@ const char* noteText(double v)
     return text;
 }
 
-float parsePercent(char* text)
-{
-    float r = readNumber(text);
-    if (r > 100.0f)
-        return 100.0f * 0.01f;
-    if (r < 0.0f)
-        return 0.0f;
-    return r * 0.01f;
-}
+float parsePercent(char* text) { return parseShown(kPercentDisplay, text); }
 
-float parsePitch(char* text)
-{
-    return clampUnit((readNumber(text) - 1.0f) * 0.00020004001f);
-}
+float parsePitch(char* text) { return parseShown(kPitchDisplay, text); }
 
-float parseFreeRate(char* text)
-{
-    return clampUnit((readNumber(text) - 0.01f) * 0.1001001f);
-}
+float parseFreeRate(char* text) { return parseShown(kFreeRateDisplay, text); }
 
 float parseNote(const char* text)
 {
@@ -132,7 +129,7 @@ void fillPreviewTables(float* const tables[kPreviewShapeCount])
 
 int32_t previewShapeIndex(float waveForm)
 {
-    int32_t n = truncateToInt(static_cast<double>(waveForm) * 4.0);
+    int32_t n = truncateToInt(kShapeDisplay.shown(waveForm));
     return (n >= 0 && n <= 3) ? n : 4;
 }
 
@@ -146,7 +143,7 @@ void computePreview(const float* const tables[kPreviewShapeCount], float waveFor
     }
     // A pitch a host set to NaN or infinity would make the step useless for
     // indexing; it counts like a step below one sample.
-    double step = (static_cast<double>(pitch) * 4999.0 + 1.0) * 0.0032;
+    double step = kPitchDisplay.shown(pitch) * 0.0032;
     if (!(step >= 1.0) || !std::isfinite(step))
         step = 1.0;
     // Only the step's position within one period matters; reducing it first

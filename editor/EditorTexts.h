@@ -4,49 +4,27 @@
 // window.
 #pragma once
 
+#include "effect/Parameters.h"
+
 #include <cstdint>
 
-// A field shows a parameter value v as v * scale + offset in its unit (the
-// texts then round that), in double so that every float value converts
-// exactly. The free rate takes the engine's single-precision constants as
-// they are, so the field, the host's text and the sound agree on the rate.
-// Anything that shows or takes values in these units (the LV2 ports) uses
-// these same scales.
-struct DisplayScale {
-    double scale;
-    double offset;
-
-    double shown(double v) const { return v * scale + offset; }
-};
-
-constexpr DisplayScale kPitchDisplay{4999.0, 1.0};                     // Hz, 1 to 5000
-constexpr DisplayScale kPercentDisplay{100.0, 0.0};                    // %, 0 to 100
-constexpr DisplayScale kFreeRateDisplay{static_cast<double>(9.99f),    // Hz, 0.01 to 10
-                                        static_cast<double>(0.01f)};
-constexpr DisplayScale kShapeDisplay{4.0, 0.0};   // shape number, truncated: 0 to 4
-constexpr DisplayScale kNoteDisplay{17.0, 0.0};   // note number, rounded: 0 to 17
-
-// The value a field shows as `shown`: the inverse of the scale, computed in
-// double and rounded to float once, so that a float value shown as the
-// nearest float and taken back comes out as it was wherever the unit's
-// floats are dense enough to tell it from its neighbours. Not limited: a
-// number outside the unit's range gives a value outside 0..1, NaN gives NaN.
-float valueShownAs(const DisplayScale& display, double shown);
-
-// Each maker writes into a 32-character buffer of its own and returns it; the
-// text is valid until the same maker runs again, so callers copy it at once.
-// The argument is a double so that a value written as a decimal (0.005) is
-// taken as written; the editor passes its floats, which convert exactly.
-// A value a host may have set to anything (NaN, infinities, far outside
-// 0..1) still gives a short text.
+// Each maker shows a value in its unit through the parameter's own scale
+// (effect/Parameters.h), rounded where the host's texts truncate, into a
+// 32-character buffer of its own, and returns that buffer; the text is valid
+// until the same maker runs again, so callers copy it at once. The argument
+// is a double so that a value written as a decimal (0.005) is taken as
+// written; the editor passes its floats, which convert exactly. A value a
+// host may have set to anything (NaN, infinities, far outside 0..1) still
+// gives a short text.
 const char* percentText(double v);    // "50%"
 const char* pitchText(double v);      // "2501Hz"
 const char* freeRateText(double v);   // "2.5Hz"
 const char* noteText(double v);       // "1/8 T"
 
 // The first three read a number from the start of `text`, accepting a decimal
-// comma, which they turn into a point in place. A text without a number, or
-// a NaN, counts as 0; the result lies within 0..1.
+// comma, which they turn into a point in place, and take it back through the
+// same scale in single precision. A text without a number, or a NaN, counts
+// as 0; the result lies within 0..1.
 float parsePercent(char* text);
 float parsePitch(char* text);
 float parseFreeRate(char* text);

@@ -29,17 +29,11 @@ const ProgramPreset kPresets[kProgramCount] = {
 };
 
 // The editor follows a program switch in this order.
-const int32_t kSelectOrder[kParamCount] = {
+constexpr int32_t kSelectOrder[kParamCount] = {
     kSync, kEnableSpeed, kMonoStereo, kPitch, kWaveForm,
     kSpeed, kDepth, kInputLevel, kOutputLevel, kMixLevel,
 };
-
-const char* const kParamNames[kParamCount] = {
-    "Pitch", "Depth", "WaveForm", "Sync", "Speed",
-    "Input Level", "Output Level", "Mix Level", "Enable Speed", "Mono/Stereo",
-};
-
-const char* const kShapeNames[5] = {"Sine", "Square", "Saw pos.", "Saw neg.", "Triangle"};
+static_assert(namesEveryParameterOnce(kSelectOrder), "the editor follows every parameter");
 
 bool validIndex(int32_t index) { return index >= 0 && index < kParamCount; }
 
@@ -113,32 +107,26 @@ float ModulatorEffect::readParam(int32_t index)
 
 void ModulatorEffect::copyParamName(int32_t index, char* text)
 {
-    std::strcpy(text, validIndex(index) ? kParamNames[index] : "???");
+    std::strcpy(text, validIndex(index) ? kParams[index].name : "???");
 }
 
 void ModulatorEffect::copyParamUnit(int32_t index, char* text)
 {
-    switch (index) {
-    case kPitch:
-        std::strcpy(text, "Hz");
-        break;
-    case kDepth:
-    case kInputLevel:
-    case kOutputLevel:
-    case kMixLevel:
-        std::strcpy(text, "%");
-        break;
-    case kSpeed:
-        std::strcpy(text, isOn(value(kSync)) ? "Note" : "Hz");
-        break;
-    case kWaveForm:
-    case kSync:
-    case kEnableSpeed:
-    case kMonoStereo:
-        text[0] = '\0';
-        break;
-    default:
+    if (!validIndex(index)) {
         std::strcpy(text, "???");
+        return;
+    }
+    const ParamInfo& info = kParams[index];
+    switch (info.kind) {
+    case ParamKind::Continuous:
+        std::strcpy(text, info.unit);
+        break;
+    case ParamKind::Rate:
+        std::strcpy(text, isOn(value(kSync)) ? kNoteUnit : info.unit);
+        break;
+    case ParamKind::Switch:
+    case ParamKind::Shape:
+        text[0] = '\0';
         break;
     }
 }
@@ -149,36 +137,28 @@ void ModulatorEffect::copyParamText(int32_t index, char* text)
         std::strcpy(text, "???");
         return;
     }
+    const ParamInfo& info = kParams[index];
     float v = value(index);
-    switch (index) {
-    // The products are taken in double: rounded to float first, a Depth of
+    switch (info.kind) {
+    // The product is taken in double: rounded to float first, a Depth of
     // 0.35f (just below 0.35) would become 35.0f and show one more than it is.
-    case kPitch:
-        integerValueText(static_cast<double>(v) * 4999.0f + 1.0f, text);
+    case ParamKind::Continuous:
+        integerValueText(info.display.shown(v), text);
         break;
-    case kDepth:
-    case kInputLevel:
-    case kOutputLevel:
-    case kMixLevel:
-        integerValueText(static_cast<double>(v) * 100.0f, text);
-        break;
-    case kWaveForm:
+    case ParamKind::Shape:
         std::strcpy(text, kShapeNames[shapeNumber(v)]);
         break;
-    case kSync:
-    case kEnableSpeed:
-        std::strcpy(text, isOn(v) ? "On" : "Off");
+    case ParamKind::Switch:
+        std::strcpy(text, isOn(v) ? info.onText : info.offText);
         break;
-    case kMonoStereo:
-        std::strcpy(text, isOn(v) ? "Stereo" : "Mono");
-        break;
-    case kSpeed:
+    case ParamKind::Rate:
         if (isOn(value(kSync))) {
             std::sprintf(text, "%s", kNoteNames[noteNumber(v)]);
         } else {
-            // A rate from an out-of-range value is held to a width that
-            // still fits a host's text buffer.
-            double rate = v * 9.99f + 0.01f;
+            // The rate the engine plays, in its single precision. One from
+            // an out-of-range value is held to a width that still fits a
+            // host's text buffer.
+            double rate = info.display.inSingle(v);
             if (std::isnan(rate))
                 rate = 0.0;
             rate = rate > 99999.0 ? 99999.0 : (rate < -99999.0 ? -99999.0 : rate);
@@ -200,21 +180,15 @@ bool ModulatorEffect::paramFromText(int32_t index, const char* text)
     float number = std::strtof(text, nullptr);
     if (std::isnan(number))
         number = 0.0f;
-    switch (index) {
-    case kPitch:
-    case kDepth:
-    case kSpeed:
-    case kInputLevel:
-    case kOutputLevel:
-    case kMixLevel:
+    switch (kParams[index].kind) {
+    case ParamKind::Continuous:
+    case ParamKind::Rate:
         storeValue(currentProgram, index, clampUnit(number * 0.01f));
         break;
-    case kSync:
-    case kEnableSpeed:
-    case kMonoStereo:
+    case ParamKind::Switch:
         storeValue(currentProgram, index, number > 0.5f ? 1.0f : 0.0f);
         break;
-    default:
+    case ParamKind::Shape:
         break;   // a typed wave shape is not taken over
     }
     return true;

@@ -340,11 +340,11 @@ void ModulatorEffect::render(float** inputs, float** outputs, int32_t frames, Ou
     const float sr = sampleRate.load(std::memory_order_relaxed);
     const ProgramValues& program = currentValues();
     const float speed = finiteOrZero(valueOf(program, kSpeed));
-    const float freeRate = speed * 9.99f + 0.01f;
+    const float freeRate = kParams[kSpeed].display.inSingle(speed);
     const float mix = finiteOrZero(valueOf(program, kMixLevel));
     const float out = finiteOrZero(valueOf(program, kOutputLevel));
     const float stereo = finiteOrZero(valueOf(program, kMonoStereo));
-    const float pitch = finiteOrZero(valueOf(program, kPitch)) * 4999.0f + 1.0f;
+    const float pitch = kParams[kPitch].display.inSingle(finiteOrZero(valueOf(program, kPitch)));
     const float depth = finiteOrZero(valueOf(program, kDepth));
     const WaveTable& shape = lfoTable(shapeNumber(valueOf(program, kWaveForm)));
     const bool sync = valueOf(program, kSync) > 0.5f;

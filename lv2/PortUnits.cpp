@@ -1,23 +1,17 @@
 #include "lv2/PortUnits.h"
 
-#include "editor/EditorTexts.h"
-
 namespace {
 
-const DisplayScale* scaleOf(PortUnit unit)
+// The scale a port shows its parameter in; none for a toggle.
+const DisplayScale* scaleOf(const ControlPortInfo& port)
 {
-    switch (unit) {
-    case PortUnit::PitchHz:
-        return &kPitchDisplay;
-    case PortUnit::Percent:
-        return &kPercentDisplay;
-    case PortUnit::RateHz:
-        return &kFreeRateDisplay;
-    case PortUnit::ShapeNumber:
-        return &kShapeDisplay;
-    case PortUnit::NoteNumber:
+    switch (port.kind) {
+    case PortKind::Continuous:
+    case PortKind::Shape:
+        return &kParams[port.parameter].display;
+    case PortKind::Note:
         return &kNoteDisplay;
-    case PortUnit::Toggle:
+    case PortKind::Toggle:
         break;
     }
     return nullptr;
@@ -31,7 +25,7 @@ float PortUnits::toEffect(uint32_t port, float portValue)
 {
     if (port >= kControlPortCount)
         return 0.0f;
-    const DisplayScale* scale = scaleOf(kControlPorts[port].unit);
+    const DisplayScale* scale = scaleOf(kControlPorts[port]);
     if (!scale)
         return portValue > 0.0f ? 1.0f : 0.0f;
     return valueShownAs(*scale, portValue);
@@ -41,24 +35,25 @@ float PortUnits::toPort(uint32_t port, float effectValue)
 {
     if (port >= kControlPortCount)
         return 0.0f;
-    switch (kControlPorts[port].unit) {
-    case PortUnit::ShapeNumber:
+    switch (kControlPorts[port].kind) {
+    case PortKind::Shape:
         return static_cast<float>(shapeNumber(effectValue));
-    case PortUnit::NoteNumber:
+    case PortKind::Note:
         return static_cast<float>(noteNumber(effectValue));
-    case PortUnit::Toggle:
+    case PortKind::Toggle:
         return effectValue > 0.5f ? 1.0f : 0.0f;
-    default:
-        return static_cast<float>(scaleOf(kControlPorts[port].unit)->shown(effectValue));
+    case PortKind::Continuous:
+        break;
     }
+    return static_cast<float>(scaleOf(kControlPorts[port])->shown(effectValue));
 }
 
 uint32_t PortUnits::portFor(int32_t parameter, float effectSync)
 {
     if (parameter < 0 || parameter >= kParamCount)
         return kControlPortCount;
-    if (parameter == kSpeed)
-        return isSynced(effectSync) ? kPortSpeedNote : kPortSpeedRate;
+    if (kParams[parameter].kind == ParamKind::Rate && isSynced(effectSync))
+        return notePortOf(parameter);
     return kFirstControlPort + static_cast<uint32_t>(parameter);
 }
 

@@ -137,7 +137,7 @@ std::string controlPort(EffectRecord* r, uint32_t port)
     const float initial = r->getParamEntry(r, p);
     const std::string unit = textAt(r, opGetParamUnit, p, initial, sync);
     std::string name = paramText(r, opGetParamName, p);
-    if (info.unit == PortUnit::NoteNumber)
+    if (info.kind == PortKind::Note)
         name += " " + unit;   // "Speed Note", beside "Speed" in Hz
 
     std::string t = "[\n        a lv2:InputPort , lv2:ControlPort ;\n";
@@ -149,9 +149,9 @@ std::string controlPort(EffectRecord* r, uint32_t port)
     t += "        lv2:maximum " + number(PortUnits::toPort(port, 1.0f)) + " ;\n";
     if (const char* u = lv2Unit(unit))
         t += "        units:unit " + std::string(u) + " ;\n";
-    if (info.unit == PortUnit::Toggle)
+    if (info.kind == PortKind::Toggle)
         t += "        lv2:portProperty lv2:toggled ;\n";
-    if (info.unit == PortUnit::ShapeNumber || info.unit == PortUnit::NoteNumber) {
+    if (info.kind == PortKind::Shape || info.kind == PortKind::Note) {
         t += "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
         const int last = static_cast<int>(PortUnits::toPort(port, 1.0f));
         for (int n = 0; n <= last; ++n) {

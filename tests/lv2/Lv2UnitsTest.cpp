@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,6 +127,25 @@ TEST(PortUnitsMapping, SyncPicksTheSpeedPort)
         EXPECT_EQ(PortUnits::sets(port, 1.0f), port != kPortSpeedRate);
     }
     EXPECT_FALSE(PortUnits::sets(kControlPortCount, 0.0f));
+}
+
+// The control ports follow from the parameter table: each parameter's port
+// bears its id, a rate's note port stands for the same parameter, and no two
+// ports of the plug-in, audio and time included, share a symbol, which would
+// make a description hosts refuse.
+TEST(PortTable, EachParameterHasThePortItsIdNamesAndNoSymbolRepeats)
+{
+    for (int32_t p = 0; p < kParamCount; ++p) {
+        SCOPED_TRACE(kParams[p].id);
+        EXPECT_STREQ(kControlPorts[PortUnits::portFor(p, 0.0f)].symbol, kParams[p].id);
+        EXPECT_EQ(kControlPorts[PortUnits::portFor(p, 1.0f)].parameter, p);
+    }
+    std::set<std::string> symbols;
+    for (const ControlPortInfo& port : kControlPorts)
+        EXPECT_TRUE(symbols.insert(port.symbol).second) << port.symbol;
+    for (const AudioPortInfo& port : kAudioPorts)
+        EXPECT_TRUE(symbols.insert(port.symbol).second) << port.symbol;
+    EXPECT_TRUE(symbols.insert("time").second);   // the time port's, as the bundle writes it
 }
 
 // What the DLL's editor stores from its buttons and menus comes back from the
