@@ -4,8 +4,8 @@
 // Gyre.so) or is the core linked into the program itself.
 #pragma once
 
-#include "hostkit/Library.h"
 #include "host/TransportInfo.h"
+#include "hostkit/Library.h"
 
 #include <atomic>
 #include <functional>
