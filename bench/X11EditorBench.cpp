@@ -5,7 +5,8 @@
 // a pixel back until it has the new picture, so every request the editor
 // made for it has been handled.
 #include "host/Opcodes.h"
-#include "tools/x11host/X11Host.h"
+#include "hostkit/Effect.h"
+#include "hostkit/x11/Screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ constexpr int32_t kSync = 3;
 constexpr int32_t kKnobLeft = 129, kKnobTop = 160, kKnobSize = 32;
 
 // One pixel of a window as the server has it: a round trip, nothing more.
-uint32_t pixelAt(x11host::Display& display, xcb_window_t window, int32_t x, int32_t y)
+uint32_t pixelAt(hostkit::Screen& display, xcb_window_t window, int32_t x, int32_t y)
 {
     xcb_get_image_reply_t* r = xcb_get_image_reply(
         display.xcb(),
@@ -39,8 +40,9 @@ uint32_t pixelAt(x11host::Display& display, xcb_window_t window, int32_t x, int3
 }
 
 struct Host {
-    x11host::Display display;
-    x11host::Plugin plugin{GYRE_SO_PATH};
+    hostkit::Screen display;
+    hostkit::Plugin library{GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles};
+    hostkit::Effect plugin{library, hostkit::Effect::Start::Ready};
     xcb_window_t window = 0;
     int32_t width = 0;
     int32_t height = 0;
@@ -101,14 +103,14 @@ void knobRepaint(benchmark::State& state)
 
     // A pixel of the knob that differs between the two values' frames.
     const float values[2] = {0.2f, 0.8f};
-    x11host::Picture frames[2];
+    hostkit::Picture frames[2];
     for (int k = 0; k < 2; ++k) {
         host.plugin.setParameter(kSpeed, values[k]);
         for (int i = 0; i < 20; ++i) {
             host.plugin.idle();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        frames[k] = host.display.capture(host.window, kKnobLeft + kKnobSize,
+        frames[k] = host.display.grab(host.window, kKnobLeft + kKnobSize,
                                          kKnobTop + kKnobSize);
     }
     int32_t px = -1, py = -1;

@@ -7,6 +7,7 @@
 #include "controls/WaveformPad.h"
 #include "host/ModuleInstance.h"
 #include "host/Opcodes.h"
+#include "hostkit/win32/Screen.h"
 #include "toolkit/win32/Handles.h"
 
 #include <gtest/gtest.h>
@@ -154,19 +155,7 @@ POINT DisplayWindow::toScreen(int x, int y) const
 
 bool DisplayWindow::pumpUntil(const std::function<bool()>& done, int limitMs)
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        if (done())
-            return true;
-        if (static_cast<int>(GetTickCount() - start) > limitMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+    return hostkit::Screen::pumpUntil(done, static_cast<uint32_t>(limitMs));
 }
 
 void UserScript::moveTo(int frameX, int frameY)

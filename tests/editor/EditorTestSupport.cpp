@@ -3,6 +3,7 @@
 #include "effect/ModulatorEffect.h"
 #include "host/ModuleInstance.h"
 #include "host/Opcodes.h"
+#include "hostkit/win32/Screen.h"
 #include "toolkit/Frame.h"
 #include "toolkit/win32/Handles.h"
 
@@ -13,49 +14,15 @@
 
 namespace {
 
-const char* const kParentClass = "GyreEditorTestParent";
-
-LRESULT CALLBACK parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-HWND makeParentWindow()
-{
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = parentProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = kParentClass;
-        registered = RegisterClassA(&wc) != 0;
-    }
-    RECT r = {0, 0, 308, 214};
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-    AdjustWindowRect(&r, style, FALSE);
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, kParentClass, "Gyre editor test", style, 40, 40,
-                                  r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    UpdateWindow(window);
-    return window;
-}
-
 // Presses the UI thread has finished handling.
 std::atomic<int> pressesHandled(0);
 
 void pumpMessages()
 {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+    hostkit::Screen::pump([](const MSG& msg) {
         if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK)
             ++pressesHandled;
-    }
+    });
 }
 
 void sendMouse(DWORD flags)
@@ -77,7 +44,7 @@ EditorSession::EditorSession() : record(nullptr), effect(nullptr), editor(nullpt
     EditorBase* first = effect->editor();
     editor = new ProbeEditor(effect);
     delete first;
-    parent = makeParentWindow();
+    parent = hostkit::Screen::makeWindow(40, 40, 308, 214);
     pumpMessages();
 }
 
@@ -151,32 +118,7 @@ POINT EditorSession::toScreen(int x, int y) const
 
 std::vector<uint32_t> EditorSession::capture() const
 {
-    HWND window = win32::windowOf(frame());
-    const int w = 308;
-    const int h = 214;
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0);
-    HDC windowDc = GetDC(window);
-    HDC memory = CreateCompatibleDC(windowDc);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;   // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const uint32_t* src = static_cast<const uint32_t*>(bits);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = src[i] & 0xffffff;
-    SelectObject(memory, previous);
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(window, windowDc);
-    return pixels;
+    return hostkit::Screen::grab(win32::windowOf(frame()), 308, 214).pixels;
 }
 
 uint32_t EditorSession::pixel(const std::vector<uint32_t>& shot, int x, int y) const

@@ -1,4 +1,4 @@
-// Regression cases found by the reliability battery (tools/validate and the
+// Regression cases found by the reliability battery (tests/validate and the
 // native fuzzer): hostile values a host may send, through the record only.
 #include "host/Opcodes.h"
 #include "tests/support/TestHost.h"

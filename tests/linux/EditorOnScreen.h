@@ -6,7 +6,8 @@
 #pragma once
 
 #include "host/Opcodes.h"
-#include "tools/x11host/X11Host.h"
+#include "hostkit/Effect.h"
+#include "hostkit/x11/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -95,20 +96,21 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(display.ok()) << "no X display";
-        ASSERT_TRUE(plugin.ok()) << plugin.error();
+        ASSERT_TRUE(plugin.ok()) << library.error();
         // Drag loops and menus ask the host for its idle while they run:
         // each one is a pass of the loop.
-        plugin.onRequest = [this](const x11host::Request& r) {
+        library.hook = [this](const hostkit::Request& r, intptr_t&) {
             if (r.code == reqIdle)
                 ++hostIdles;
+            return false;
         };
         ASSERT_TRUE(plugin.editorSize(width, height));
         host = display.makeWindow(40, 40, width, height);
         ASSERT_EQ(1, plugin.openEditor(host));
         // Painted once the backdrop shows at its top-left corner.
-        ASSERT_TRUE(x11host::idleUntil(
-            [&] { return display.capture(host, 1, 1).at(0, 0) != 0x303030u; }, idle()));
-        plugin.clearRequests();
+        ASSERT_TRUE(hostkit::idleUntil(
+            [&] { return display.grab(host, 1, 1).at(0, 0) != 0x303030u; }, idle()));
+        library.clearCalls();
     }
     void TearDown() override
     {
@@ -122,7 +124,7 @@ protected:
         return [this] { plugin.idle(); };
     }
     // Idles for a while with nothing to wait for.
-    void settle(uint32_t ms = 100) { x11host::idleUntil([] { return false; }, idle(), ms); }
+    void settle(uint32_t ms = 100) { hostkit::idleUntil([] { return false; }, idle(), ms); }
 
     // The screen position of an editor point.
     void at(int32_t x, int32_t y, int32_t& sx, int32_t& sy) { display.toScreen(host, x, y, sx, sy); }
@@ -130,12 +132,12 @@ protected:
 
     // Runs `script` on a user thread with a connection of its own while this
     // thread idles the editor (or runs `ui`).
-    void asUser(const std::function<void(x11host::Display&)>& script,
+    void asUser(const std::function<void(hostkit::Screen&)>& script,
                 const std::function<void()>& ui = {})
     {
-        ASSERT_TRUE(x11host::runAsUser(
+        ASSERT_TRUE(hostkit::runAsUser(
             [&] {
-                x11host::Display user;
+                hostkit::Screen user;
                 script(user);
             },
             ui ? ui : idle()));
@@ -144,15 +146,15 @@ protected:
     // A press from a user thread while the UI thread idles the editor, held
     // until `seen` answers true (asked on the user's own connection): the
     // controls read the buttons as they are when they handle the press.
-    void pressUntil(int x, int y, const std::function<bool(x11host::Display&)>& seen,
+    void pressUntil(int x, int y, const std::function<bool(hostkit::Screen&)>& seen,
                     int button = 1)
     {
         int32_t sx = 0, sy = 0;
         at(x, y, sx, sy);
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             user.moveTo(sx, sy);
             user.buttonDown(button);
-            EXPECT_TRUE(x11host::waitUntil([&] { return seen(user); }))
+            EXPECT_TRUE(hostkit::waitUntil([&] { return seen(user); }))
                 << "the press at " << x << "," << y << " was not seen";
             user.buttonUp(button);
         });
@@ -160,7 +162,7 @@ protected:
     // A press on a text field, held until its edit box has the keyboard.
     void startEdit(int x, int y, xcb_window_t had)
     {
-        pressUntil(x, y, [had](x11host::Display& user) { return user.focus() != had; });
+        pressUntil(x, y, [had](hostkit::Screen& user) { return user.focus() != had; });
     }
     void startEdit(Spot field) { startEdit(field.x, field.y, display.focus()); }
 
@@ -171,13 +173,13 @@ protected:
     {
         int32_t sx = 0, sy = 0;
         at(s, sx, sy);
-        const size_t before = plugin.requests().size();
-        asUser([&](x11host::Display& user) {
+        const size_t before = library.calls().size();
+        asUser([&](hostkit::Screen& user) {
             for (uint32_t k : keys)
                 user.keyDown(k);
             user.moveTo(sx, sy);
             user.buttonDown(button);
-            x11host::waitUntil([&] { return plugin.requests().size() > before; }, 300);
+            hostkit::waitUntil([&] { return library.calls().size() > before; }, 300);
             user.buttonUp(button);
             for (auto k = keys.rbegin(); k != keys.rend(); ++k)
                 user.keyUp(*k);
@@ -190,7 +192,7 @@ protected:
     void waitPasses(int n = 2)
     {
         const int target = hostIdles.load() + n;
-        EXPECT_TRUE(x11host::waitUntil([&] { return hostIdles.load() >= target; }))
+        EXPECT_TRUE(hostkit::waitUntil([&] { return hostIdles.load() >= target; }))
             << "the drag loop stopped";
     }
 
@@ -206,7 +208,7 @@ protected:
             at(m.to, m.to.x, m.to.y);
             screen.push_back(m);
         }
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             for (uint32_t k : held)
                 user.keyDown(k);
             user.moveTo(sx, sy);
@@ -249,7 +251,7 @@ protected:
     // The pixels of an area of the editor as the screen shows them.
     std::vector<uint32_t> pixels(const Area& a)
     {
-        const x11host::Picture p = display.capture(host, width, height);
+        const hostkit::Picture p = display.grab(host, width, height);
         std::vector<uint32_t> out;
         if (p.pixels.empty())
             return out;
@@ -261,23 +263,23 @@ protected:
     // Idles until the area shows `expected`; answers whether it came.
     bool showsSoon(const Area& a, const std::vector<uint32_t>& expected)
     {
-        return x11host::idleUntil([&] { return pixels(a) == expected; }, idle());
+        return hostkit::idleUntil([&] { return pixels(a) == expected; }, idle());
     }
 
     // A press on the note menu's field with `button`, held until the menu's
     // window shows, then `script` from the same user thread with the menu's
     // top left on the screen; the menu's loop runs inside the editor's idle
     // meanwhile, as the system's menu loop runs inside the press.
-    void useMenu(const std::function<void(x11host::Display&, Spot)>& script, int button = 1)
+    void useMenu(const std::function<void(hostkit::Screen&, Spot)>& script, int button = 1)
     {
         const std::vector<xcb_window_t> before = display.topLevels();
         int32_t sx = 0, sy = 0;
         at(kSpeedField, sx, sy);
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             user.moveTo(sx, sy);
             user.buttonDown(button);
             xcb_window_t menu = XCB_WINDOW_NONE;
-            x11host::waitUntil([&] {
+            hostkit::waitUntil([&] {
                 for (xcb_window_t w : user.topLevels()) {
                     if (std::find(before.begin(), before.end(), w) == before.end())
                         menu = w;
@@ -289,7 +291,7 @@ protected:
             Spot origin{0, 0};
             user.toScreen(menu, 0, 0, origin.x, origin.y);
             script(user, origin);
-            EXPECT_TRUE(x11host::waitUntil([&] { return user.topLevels().size() == before.size(); }))
+            EXPECT_TRUE(hostkit::waitUntil([&] { return user.topLevels().size() == before.size(); }))
                 << "the menu stayed open";
         });
     }
@@ -297,23 +299,24 @@ protected:
     int countFor(int32_t code, int32_t index)
     {
         int n = 0;
-        for (const x11host::Request& r : plugin.requests())
+        for (const hostkit::Request& r : library.calls())
             n += r.code == code && r.index == index;
         return n;
     }
     std::vector<float> automated(int32_t index)
     {
         std::vector<float> sent;
-        for (const x11host::Request& r : plugin.requests()) {
+        for (const hostkit::Request& r : library.calls()) {
             if (r.code == reqAutomate && r.index == index)
                 sent.push_back(r.opt);
         }
         return sent;
     }
 
-    x11host::Display display;
+    hostkit::Screen display;
     std::atomic<int> hostIdles{0};   // before the plugin, which counts into it to the end
-    x11host::Plugin plugin{GYRE_SO_PATH};
+    hostkit::Plugin library{GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles};
+    hostkit::Effect plugin{library, hostkit::Effect::Start::Ready};
     int32_t width = 0, height = 0;
     xcb_window_t host = 0;
 };

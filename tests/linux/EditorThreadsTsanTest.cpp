@@ -3,7 +3,8 @@
 // parameter and a third renders audio, for twenty seconds. Any report of the
 // detector fails the program (halt_on_error, set by the test's environment).
 #include "host/Opcodes.h"
-#include "tools/x11host/X11Host.h"
+#include "hostkit/Effect.h"
+#include "hostkit/x11/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,11 @@ constexpr auto kRun = std::chrono::seconds(20);
 
 TEST(EditorThreads, IdleAutomationAndAudioAtOnceRaceNowhere)
 {
-    x11host::Display display;
+    hostkit::Screen display;
     ASSERT_TRUE(display.ok()) << "no X display";
-    x11host::Plugin plugin(GYRE_SO_PATH);
-    ASSERT_TRUE(plugin.ok()) << plugin.error();
+    hostkit::Plugin library(GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles);
+    hostkit::Effect plugin(library, hostkit::Effect::Start::Ready);
+    ASSERT_TRUE(plugin.ok()) << library.error();
     int32_t width = 0, height = 0;
     ASSERT_TRUE(plugin.editorSize(width, height));
     const xcb_window_t host = display.makeWindow(40, 40, width, height);
@@ -41,7 +43,7 @@ TEST(EditorThreads, IdleAutomationAndAudioAtOnceRaceNowhere)
         std::vector<float> inL(kBlock, 0.25f), inR(kBlock, -0.25f), outL(kBlock), outR(kBlock);
         float* in[2] = {inL.data(), inR.data()};
         float* out[2] = {outL.data(), outR.data()};
-        EffectRecord* record = plugin.effect();
+        EffectRecord* record = plugin.record();
         while (!stop.load()) {
             record->processReplaceEntry(record, in, out, kBlock);
             for (int32_t i = 0; i < kBlock; ++i) {
@@ -52,7 +54,7 @@ TEST(EditorThreads, IdleAutomationAndAudioAtOnceRaceNowhere)
         }
     });
     std::thread automation([&] {
-        EffectRecord* record = plugin.effect();
+        EffectRecord* record = plugin.record();
         uint32_t step = 0;
         while (!stop.load()) {
             // Every parameter, switches across 0.5 and the shape and note
@@ -90,8 +92,8 @@ TEST(EditorThreads, IdleAutomationAndAudioAtOnceRaceNowhere)
     // and an open.
     plugin.closeEditor();
     ASSERT_EQ(1, plugin.openEditor(host));
-    EXPECT_TRUE(x11host::idleUntil(
-        [&] { return display.capture(host, 1, 1).at(0, 0) != 0x303030u; },
+    EXPECT_TRUE(hostkit::idleUntil(
+        [&] { return display.grab(host, 1, 1).at(0, 0) != 0x303030u; },
         [&] { plugin.idle(); }));
     plugin.closeEditor();
 

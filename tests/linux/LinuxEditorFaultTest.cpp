@@ -4,7 +4,8 @@
 // drives it, with real X input (XTest); what is left behind is asked of the
 // X server itself.
 #include "host/Opcodes.h"
-#include "tools/x11host/X11Host.h"
+#include "hostkit/Effect.h"
+#include "hostkit/x11/Screen.h"
 
 #include <gtest/gtest.h>
 #include <xcb/res.h>
@@ -42,7 +43,7 @@ constexpr uint32_t kBackdropUnpainted = 0x303030u;   // the host window's own co
 
 // Whether `display` can take the pointer and the keyboard for a window of its
 // own: false while some other client still holds a grab.
-bool canGrab(x11host::Display& display)
+bool canGrab(hostkit::Screen& display)
 {
     xcb_connection_t* x = display.xcb();
     const xcb_window_t w = display.makeWindow(600, 600, 20, 20);
@@ -64,7 +65,7 @@ bool canGrab(x11host::Display& display)
     return pointer && keyboard;
 }
 
-int childrenOf(x11host::Display& display, xcb_window_t window)
+int childrenOf(hostkit::Screen& display, xcb_window_t window)
 {
     xcb_query_tree_reply_t* tree =
         xcb_query_tree_reply(display.xcb(), xcb_query_tree(display.xcb(), window), nullptr);
@@ -96,8 +97,9 @@ TEST(LinuxEditorFaults, NoDisplayRefusesTheEditorAndTheSoundGoesOn)
             setenv("DISPLAY", c.display, 1);
         else
             unsetenv("DISPLAY");
-        x11host::Plugin plugin(GYRE_SO_PATH);
-        ASSERT_TRUE(plugin.ok()) << plugin.error();
+        hostkit::Plugin library(GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles);
+        hostkit::Effect plugin(library, hostkit::Effect::Start::Ready);
+        ASSERT_TRUE(plugin.ok()) << library.error();
         int32_t width = 0, height = 0;
         EXPECT_TRUE(plugin.editorSize(width, height));
         // Any window id: there is no server to ask about it.
@@ -113,7 +115,7 @@ TEST(LinuxEditorFaults, NoDisplayRefusesTheEditorAndTheSoundGoesOn)
         float* in[2] = {left.data(), right.data()};
         std::vector<float> outLeft(256, 0.0f), outRight(256, 0.0f);
         float* out[2] = {outLeft.data(), outRight.data()};
-        plugin.effect()->processReplaceEntry(plugin.effect(), in, out, 256);
+        plugin.record()->processReplaceEntry(plugin.record(), in, out, 256);
         bool sound = false, finite = true;
         for (size_t i = 0; i < outLeft.size(); ++i) {
             sound = sound || outLeft[i] != 0.0f || outRight[i] != 0.0f;
@@ -137,28 +139,29 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(display.ok()) << "no X display";
-        ASSERT_TRUE(plugin.ok()) << plugin.error();
+        ASSERT_TRUE(plugin.ok()) << library.error();
         ASSERT_TRUE(plugin.editorSize(width, height));
         host = display.makeWindow(40, 40, width, height);
         shownBefore = display.topLevels().size();
         // Set here, on the UI thread, before any user thread reads it.
-        plugin.onRequest = [this](const x11host::Request& r) {
+        library.hook = [this](const hostkit::Request& r, intptr_t&) {
             if (r.code == reqIdle && closeWanted && !closed.exchange(true))
                 plugin.closeEditor();
+            return false;
         };
         open();
     }
     void TearDown() override
     {
-        plugin.onRequest = nullptr;
+        library.hook = nullptr;
         plugin.closeEditor();
     }
 
     void open()
     {
         ASSERT_EQ(1, plugin.openEditor(host));
-        ASSERT_TRUE(x11host::idleUntil(
-            [&] { return display.capture(host, 1, 1).at(0, 0) != kBackdropUnpainted; }, idle()));
+        ASSERT_TRUE(hostkit::idleUntil(
+            [&] { return display.grab(host, 1, 1).at(0, 0) != kBackdropUnpainted; }, idle()));
     }
     std::function<void()> idle()
     {
@@ -182,17 +185,17 @@ protected:
     // idles the editor: a press at an editor point held until `live` answers
     // true, then `then` with the user's connection and the press's screen
     // position.
-    void pressAndThen(int x, int y, const std::function<bool(x11host::Display&)>& live,
-                      const std::function<void(x11host::Display&, int32_t, int32_t)>& then)
+    void pressAndThen(int x, int y, const std::function<bool(hostkit::Screen&)>& live,
+                      const std::function<void(hostkit::Screen&, int32_t, int32_t)>& then)
     {
         int32_t sx = 0, sy = 0;
         at(x, y, sx, sy);
-        ASSERT_TRUE(x11host::runAsUser(
+        ASSERT_TRUE(hostkit::runAsUser(
             [&] {
-                x11host::Display user;
+                hostkit::Screen user;
                 user.moveTo(sx, sy);
                 user.buttonDown(1);
-                if (!x11host::waitUntil([&] { return live(user); })) {
+                if (!hostkit::waitUntil([&] { return live(user); })) {
                     ADD_FAILURE() << "the press at " << x << "," << y << " was not seen";
                     user.buttonUp(1);
                     return;
@@ -204,10 +207,10 @@ protected:
 
     // On the user thread, with a menu open: the host closes the editor from
     // its next idle, and the menu goes with it, grab and all.
-    void closeWithTheMenuOpen(x11host::Display& user)
+    void closeWithTheMenuOpen(hostkit::Screen& user)
     {
         closeOnNextHostIdle();
-        EXPECT_TRUE(x11host::waitUntil([&] { return idledSinceClose.load(); }))
+        EXPECT_TRUE(hostkit::waitUntil([&] { return idledSinceClose.load(); }))
             << "the menu stayed open after the close";
         EXPECT_EQ(shownBefore, user.topLevels().size());
         EXPECT_TRUE(canGrab(user)) << "the menu's grab is left";
@@ -216,13 +219,13 @@ protected:
     // From the host's window holding the keyboard: a press on the pitch
     // field held until its edit box has the keyboard, "12" typed, then
     // `then` as for pressAndThen.
-    void editPitchAndThen(const std::function<void(x11host::Display&, int32_t, int32_t)>& then)
+    void editPitchAndThen(const std::function<void(hostkit::Screen&, int32_t, int32_t)>& then)
     {
         xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
         display.sync();
         pressAndThen(
-            33, 146, [&](x11host::Display& user) { return user.focus() != host; },
-            [&](x11host::Display& user, int32_t sx, int32_t sy) {
+            33, 146, [&](hostkit::Screen& user) { return user.focus() != host; },
+            [&](hostkit::Screen& user, int32_t sx, int32_t sy) {
                 user.buttonUp(1);
                 user.type("12");
                 then(user, sx, sy);
@@ -235,13 +238,14 @@ protected:
         EXPECT_EQ(0, childrenOf(display, host)) << "a window of the editor is left";
         EXPECT_EQ(shownBefore, display.topLevels().size()) << "a menu window is left";
         EXPECT_TRUE(canGrab(display)) << "a grab is left";
-        plugin.onRequest = nullptr;
+        library.hook = nullptr;
         open();
         EXPECT_EQ(1, childrenOf(display, host));
     }
 
-    x11host::Display display;
-    x11host::Plugin plugin{GYRE_SO_PATH};
+    hostkit::Screen display;
+    hostkit::Plugin library{GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles};
+    hostkit::Effect plugin{library, hostkit::Effect::Start::Ready};
     int32_t width = 0, height = 0;
     xcb_window_t host = 0;
     size_t shownBefore = 0;
@@ -254,29 +258,29 @@ TEST_F(EditorClosedUnderUse, DuringAKnobDragWithTheButtonStillHeld)
 {
     pressAndThen(
         85, 176,   // the depth knob
-        [&](x11host::Display&) { return plugin.count(reqBeginEdit) > 0; },
-        [&](x11host::Display& user, int32_t sx, int32_t sy) {
+        [&](hostkit::Screen&) { return library.count(reqBeginEdit) > 0; },
+        [&](hostkit::Screen& user, int32_t sx, int32_t sy) {
             user.moveTo(sx, sy - 10);
             closeOnNextHostIdle();
             // The drag ends with its window although the button is down.
-            EXPECT_TRUE(x11host::waitUntil([&] { return idledSinceClose.load(); }))
+            EXPECT_TRUE(hostkit::waitUntil([&] { return idledSinceClose.load(); }))
                 << "the drag went on after the close";
             EXPECT_TRUE(canGrab(user)) << "the press still holds the pointer";
             user.buttonUp(1);
         });
     ASSERT_TRUE(closed);
     // The host hears the edit end as it heard it begin.
-    EXPECT_EQ(plugin.count(reqBeginEdit), plugin.count(reqEndEdit));
+    EXPECT_EQ(library.count(reqBeginEdit), library.count(reqEndEdit));
     expectCleanClose();
 }
 
 TEST_F(EditorClosedUnderUse, WithTheNoteMenuOpen)
 {
     plugin.setParameter(kSync, 1.0f);   // the menu lies over the speed field
-    x11host::idleUntil([] { return false; }, idle(), 100);
+    hostkit::idleUntil([] { return false; }, idle(), 100);
     pressAndThen(
-        135, 146, [&](x11host::Display& user) { return user.topLevels().size() > shownBefore; },
-        [&](x11host::Display& user, int32_t, int32_t) {
+        135, 146, [&](hostkit::Screen& user) { return user.topLevels().size() > shownBefore; },
+        [&](hostkit::Screen& user, int32_t, int32_t) {
             user.buttonUp(1);
             closeWithTheMenuOpen(user);
         });
@@ -286,9 +290,9 @@ TEST_F(EditorClosedUnderUse, WithTheNoteMenuOpen)
 
 TEST_F(EditorClosedUnderUse, WithATextFieldsEditBoxOpen)
 {
-    editPitchAndThen([](x11host::Display&, int32_t, int32_t) {});
+    editPitchAndThen([](hostkit::Screen&, int32_t, int32_t) {});
     ASSERT_NE(host, display.focus());
-    x11host::idleUntil([] { return false; }, idle(), 50);
+    hostkit::idleUntil([] { return false; }, idle(), 50);
     // The box is still open: the host closes the editor between two idles.
     plugin.closeEditor();
     display.sync();
@@ -298,10 +302,10 @@ TEST_F(EditorClosedUnderUse, WithATextFieldsEditBoxOpen)
 
 TEST_F(EditorClosedUnderUse, WithTheEditBoxsMenuOpen)
 {
-    editPitchAndThen([&](x11host::Display& user, int32_t sx, int32_t sy) {
+    editPitchAndThen([&](hostkit::Screen& user, int32_t sx, int32_t sy) {
         user.moveTo(sx, sy);
         user.click(3);
-        ASSERT_TRUE(x11host::waitUntil([&] { return user.topLevels().size() > shownBefore; }))
+        ASSERT_TRUE(hostkit::waitUntil([&] { return user.topLevels().size() > shownBefore; }))
             << "no menu";
         closeWithTheMenuOpen(user);
     });
@@ -365,10 +369,11 @@ long residentBytes()
 
 TEST(LinuxEditorFaults, AThousandOpensAndClosesLeaveNothingBehind)
 {
-    x11host::Display display;
+    hostkit::Screen display;
     ASSERT_TRUE(display.ok()) << "no X display";
-    x11host::Plugin plugin(GYRE_SO_PATH);
-    ASSERT_TRUE(plugin.ok()) << plugin.error();
+    hostkit::Plugin library(GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles);
+    hostkit::Effect plugin(library, hostkit::Effect::Start::Ready);
+    ASSERT_TRUE(plugin.ok()) << library.error();
     int32_t width = 0, height = 0;
     ASSERT_TRUE(plugin.editorSize(width, height));
     const xcb_window_t host = display.makeWindow(40, 40, width, height);

@@ -26,7 +26,7 @@ protected:
         EXPECT_EQ(1, countFor(reqBeginEdit, index));
         EXPECT_EQ(1, countFor(reqEndEdit, index));
         bool begun = false, ended = false;
-        for (const x11host::Request& r : plugin.requests()) {
+        for (const hostkit::Request& r : library.calls()) {
             if (r.code == reqBeginEdit && r.index == index)
                 begun = true;
             else if (r.code == reqEndEdit && r.index == index)
@@ -42,7 +42,7 @@ protected:
     {
         plugin.setParameter(index, value);
         settle(50);
-        plugin.clearRequests();
+        library.clearCalls();
     }
     // An edit of the Depth field, which shows 5%, all of it selected.
     void editDepth()
@@ -53,7 +53,7 @@ protected:
     // Idles until `index` has been sent, then checks what it is.
     void expectSent(int32_t index, float value)
     {
-        EXPECT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, index) > 0; }, idle()));
+        EXPECT_TRUE(hostkit::idleUntil([&] { return countFor(reqAutomate, index) > 0; }, idle()));
         EXPECT_FLOAT_EQ(value, plugin.parameter(index));
     }
 
@@ -70,7 +70,7 @@ protected:
     }
     void expectNoEdit()
     {
-        for (const x11host::Request& r : plugin.requests())
+        for (const hostkit::Request& r : library.calls())
             EXPECT_TRUE(r.code != reqBeginEdit && r.code != reqEndEdit)
                 << "an edit of " << r.index << " was announced";
     }
@@ -235,17 +235,17 @@ TEST_F(LinuxEditorInput, WheelStepsTheControlUnderThePointerWithoutAnEdit)
         startFrom(c.index, c.start);
         int32_t sx = 0, sy = 0;
         at(c.spot, sx, sy);
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             for (uint32_t k : c.held)
                 user.keyDown(k);
             user.moveTo(sx, sy);
             user.wheel(c.notches);
             // The control reads the keys when it handles the wheel.
-            x11host::waitUntil([&] { return countFor(reqAutomate, c.index) > 0; });
+            hostkit::waitUntil([&] { return countFor(reqAutomate, c.index) > 0; });
             for (uint32_t k : c.held)
                 user.keyUp(k);
         });
-        EXPECT_TRUE(x11host::idleUntil(
+        EXPECT_TRUE(hostkit::idleUntil(
             [&] { return std::abs(plugin.parameter(c.index) - c.expected) < 1e-5f; }, idle()))
             << plugin.parameter(c.index);
         expectNoEdit();
@@ -311,7 +311,7 @@ struct Key {
     bool control = false;
 };
 
-void press(x11host::Display& user, const std::vector<Key>& keys)
+void press(hostkit::Screen& user, const std::vector<Key>& keys)
 {
     for (const Key& k : keys) {
         if (k.control)
@@ -354,13 +354,13 @@ TEST_F(LinuxEditorInput, TypingMovesTheCaretAndSelectsAsTheSystemsBoxDoes)
         SCOPED_TRACE(c.name);
         editDepth();
         const xcb_window_t box = display.focus();
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             press(user, c.keys);
             user.tap(kReturn);
         });
         if (c.sent)
             expectSent(kDepth, c.expected);
-        EXPECT_TRUE(x11host::idleUntil([&] { return display.focus() != box; }, idle()))
+        EXPECT_TRUE(hostkit::idleUntil([&] { return display.focus() != box; }, idle()))
             << "the edit did not end";
         EXPECT_FLOAT_EQ(c.expected, plugin.parameter(kDepth));
         EXPECT_EQ(c.sent, countFor(reqAutomate, kDepth));
@@ -387,7 +387,7 @@ TEST_F(LinuxEditorInput, ClipboardKeysCopyCutAndPasteAsTheSystemsBoxDoes)
         xcb_set_selection_owner(display.xcb(), other, display.atom("CLIPBOARD"), XCB_CURRENT_TIME);
         display.sync();
         editDepth();
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             press(user, {c.take});
             user.type(c.typed);
             user.tap(kReturn);
@@ -396,9 +396,9 @@ TEST_F(LinuxEditorInput, ClipboardKeysCopyCutAndPasteAsTheSystemsBoxDoes)
         EXPECT_FLOAT_EQ(c.depth, plugin.parameter(kDepth));
         startFrom(kMixLevel, 0.5f);
         startEdit(kMixField);
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             press(user, {c.paste});
-            x11host::waitUntil([] { return false; }, 100);   // the paste comes back in an event
+            hostkit::waitUntil([] { return false; }, 100);   // the paste comes back in an event
             user.tap(kReturn);
         });
         expectSent(kMixLevel, 0.05f);
@@ -411,24 +411,24 @@ TEST_F(LinuxEditorInput, ClipboardTextGoesToAndComesFromOtherClients)
     // Another client reads what was copied as UTF-8, and its own text is
     // pasted up to the first line break.
     editDepth();
-    asUser([](x11host::Display& user) { press(user, {{'c', false, true}}); });
+    asUser([](hostkit::Screen& user) { press(user, {{'c', false, true}}); });
     settle(50);
     const xcb_window_t other = display.makeWindow(0, 0, 1, 1);
-    EXPECT_EQ("5%", x11host::selectionText(display, other, "CLIPBOARD", idle()));
+    EXPECT_EQ("5%", hostkit::selectionText(display, other, "CLIPBOARD", idle()));
 
     xcb_set_selection_owner(display.xcb(), other, display.atom("CLIPBOARD"), XCB_CURRENT_TIME);
     display.sync();
     auto serve = [&] {
         plugin.idle();
         while (xcb_generic_event_t* e = xcb_poll_for_event(display.xcb())) {
-            x11host::serveSelection(display, e, "3\nlines after the first");
+            hostkit::serveSelection(display, e, "3\nlines after the first");
             std::free(e);
         }
     };
     asUser(
-        [](x11host::Display& user) {
+        [](hostkit::Screen& user) {
             press(user, {{'v', false, true}});
-            x11host::waitUntil([] { return false; }, 100);
+            hostkit::waitUntil([] { return false; }, 100);
             user.tap(kReturn);
         },
         serve);
@@ -460,22 +460,22 @@ TEST_F(LinuxEditorInput, KeysTypedAfterAPasteWaitForItsText)
         settle(50);   // the box shows its caret once it has heard of the focus
         const std::vector<uint32_t> before = pixels(kDepthFieldArea);
         // The field as a user's connection sees it.
-        auto fieldOn = [&](x11host::Display& user) {
-            const x11host::Picture p =
-                user.capture(host, kDepthFieldArea.right, kDepthFieldArea.bottom);
+        auto fieldOn = [&](hostkit::Screen& user) {
+            const hostkit::Picture p =
+                user.grab(host, kDepthFieldArea.right, kDepthFieldArea.bottom);
             std::vector<uint32_t> shown;
             for (int32_t y = kDepthFieldArea.top; y < kDepthFieldArea.bottom && !p.pixels.empty(); ++y)
                 for (int32_t x = kDepthFieldArea.left; x < kDepthFieldArea.right; ++x)
                     shown.push_back(p.at(x, y));
             return shown;
         };
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             const xcb_window_t owner = user.makeWindow(0, 0, 1, 1);
             xcb_set_selection_owner(user.xcb(), owner, user.atom("CLIPBOARD"), XCB_CURRENT_TIME);
             user.sync();
             press(user, {{'v', false, true}});
             xcb_generic_event_t* request = nullptr;
-            ASSERT_TRUE(x11host::waitUntil([&] {
+            ASSERT_TRUE(hostkit::waitUntil([&] {
                 while (!request) {
                     xcb_generic_event_t* e = xcb_poll_for_event(user.xcb());
                     if (!e)
@@ -490,15 +490,15 @@ TEST_F(LinuxEditorInput, KeysTypedAfterAPasteWaitForItsText)
             user.type(c.typed);
             if (c.answer == AfterTheBoxTypedOn) {
                 // The box shows what was typed once it has stopped waiting.
-                EXPECT_TRUE(x11host::waitUntil([&] { return fieldOn(user) != before; }));
-                x11host::serveSelection(user, request, c.pasted);
+                EXPECT_TRUE(hostkit::waitUntil([&] { return fieldOn(user) != before; }));
+                hostkit::serveSelection(user, request, c.pasted);
             }
             user.tap(kReturn);
             if (c.answer == AfterTheKeys)
-                x11host::serveSelection(user, request, c.pasted);
+                hostkit::serveSelection(user, request, c.pasted);
             std::free(request);
             // The owner stays, silent or not, until the edit is over.
-            EXPECT_TRUE(x11host::waitUntil([&] { return user.focus() != box; }))
+            EXPECT_TRUE(hostkit::waitUntil([&] { return user.focus() != box; }))
                 << "the edit did not end";
         });
         settle(50);
@@ -526,7 +526,7 @@ TEST_F(LinuxEditorInput, ControlZUndoesAsTheSystemsBoxDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         editDepth();
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             press(user, c.keys);
             user.type(c.typed);
             user.tap(kReturn);
@@ -556,12 +556,12 @@ TEST_F(LinuxEditorInput, TheBoxsMenuActsAsTheSystemsDoes)
         const char* name;
         std::vector<Key> before;
         Opening opening;
-        std::function<void(x11host::Display&, Spot)> choose;
+        std::function<void(hostkit::Screen&, Spot)> choose;
         std::vector<Key> after;
         float expected;
     };
     auto clickOn = [](int raw, int button) {
-        return [raw, button](x11host::Display& user, Spot menu) {
+        return [raw, button](hostkit::Screen& user, Spot menu) {
             user.moveTo(menu.x + 30, menu.y + editMenuEntryMiddle(raw));
             user.click(button);
         };
@@ -571,22 +571,22 @@ TEST_F(LinuxEditorInput, TheBoxsMenuActsAsTheSystemsDoes)
         {"Delete, with the right button", {{kEnd}, {kLeft, true}}, RightClick,
          clickOn(deleteEntry, 3), {{kEnd}, {'0'}}, 0.5f},
         {"Select All, the last entry, from the keys", {{kHome}}, RightClick,
-         [](x11host::Display& user, Spot) {
+         [](hostkit::Screen& user, Spot) {
              user.tap(0xff52);   // Up: round to the last
              user.tap(kReturn);
          },
          {{'4'}}, 0.04f},
         {"Paste, by its key", {{kHome}, {kRight, true}, {'c', false, true}, {kHome}}, ShiftF10,
-         [](x11host::Display& user, Spot) { user.tap('p'); }, {}, 0.55f},
+         [](hostkit::Screen& user, Spot) { user.tap('p'); }, {}, 0.55f},
         {"Return on Cut, grayed: the menu closes", {{kHome}}, RightClick,
-         [](x11host::Display& user, Spot) {
+         [](hostkit::Screen& user, Spot) {
              user.tap(kDown);
              user.tap(kDown);
              user.tap(kReturn);
          },
          {{'2'}}, 0.25f},
         {"Cut clicked, grayed, then Select All", {{kEnd}}, RightClick,
-         [&](x11host::Display& user, Spot menu) {
+         [&](hostkit::Screen& user, Spot menu) {
              clickOn(cutEntry, 1)(user, menu);
              clickOn(selectAllEntry, 1)(user, menu);
          },
@@ -599,7 +599,7 @@ TEST_F(LinuxEditorInput, TheBoxsMenuActsAsTheSystemsDoes)
         const std::vector<xcb_window_t> before = display.topLevels();
         int32_t sx = 0, sy = 0;
         at(70, 147, sx, sy);
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             press(user, c.before);
             if (c.opening == RightClick) {
                 user.moveTo(sx, sy);
@@ -608,7 +608,7 @@ TEST_F(LinuxEditorInput, TheBoxsMenuActsAsTheSystemsDoes)
                 press(user, {{0xffc7, true}});
             }
             xcb_window_t menu = XCB_WINDOW_NONE;
-            ASSERT_TRUE(x11host::waitUntil([&] {
+            ASSERT_TRUE(hostkit::waitUntil([&] {
                 for (xcb_window_t w : user.topLevels()) {
                     if (std::find(before.begin(), before.end(), w) == before.end())
                         menu = w;
@@ -622,7 +622,7 @@ TEST_F(LinuxEditorInput, TheBoxsMenuActsAsTheSystemsDoes)
                 EXPECT_EQ(sy, origin.y);
             }
             c.choose(user, origin);
-            EXPECT_TRUE(x11host::waitUntil([&] { return user.topLevels().size() == before.size(); }))
+            EXPECT_TRUE(hostkit::waitUntil([&] { return user.topLevels().size() == before.size(); }))
                 << "the menu stayed open";
             EXPECT_EQ(box, user.focus()) << "the menu ended the edit";
             press(user, c.after);
@@ -646,7 +646,7 @@ TEST_F(LinuxEditorInput, TheBoxShowsItsSelectionOverTheFieldsColours)
     const std::vector<uint32_t> selected = pixels(kDepthFieldArea);
     EXPECT_GT(count(selected, fieldBlue), 0);
     EXPECT_GT(count(selected, highlight), 0) << "the selection does not show";
-    asUser([](x11host::Display& user) { user.tap(kEnd); });
+    asUser([](hostkit::Screen& user) { user.tap(kEnd); });
     settle(50);
     const std::vector<uint32_t> caretOnly = pixels(kDepthFieldArea);
     EXPECT_GT(count(caretOnly, fieldBlue), count(selected, fieldBlue));
@@ -672,7 +672,7 @@ TEST_F(LinuxEditorInput, ThePointerPlacesTheCaretAndDragsASelection)
             path.push_back(Spot{0, 0});
             at(p, path.back().x, path.back().y);
         }
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             user.moveTo(sx, sy);
             for (int i = 1; i < c.clicks; ++i)
                 user.click();
@@ -711,13 +711,13 @@ TEST_F(LinuxEditorInput, EachFieldSendsItsParameterAndShowsItsOwnText)
         plugin.setParameter(c.index, 0.5f);
         settle();
         ASSERT_NE(shown, pixels(c.area));
-        plugin.clearRequests();
+        library.clearCalls();
         startEdit(c.field);
-        asUser([&](x11host::Display& user) {
+        asUser([&](hostkit::Screen& user) {
             user.type(c.typed);
             user.tap(kReturn);
         });
-        EXPECT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, c.index) > 0; }, idle()));
+        EXPECT_TRUE(hostkit::idleUntil([&] { return countFor(reqAutomate, c.index) > 0; }, idle()));
         EXPECT_NEAR(c.expected, plugin.parameter(c.index), 1e-6f);
         EXPECT_TRUE(showsSoon(c.area, shown)) << "the field does not show its new value";
     }
@@ -735,10 +735,10 @@ TEST_F(LinuxEditorInput, AnEditEndsWhenTheKeyboardGoesElsewhere)
     startEdit(kDepthField.x, kDepthField.y, host);
     const xcb_window_t depthBox = display.focus();
     ASSERT_NE(host, depthBox);
-    asUser([](x11host::Display& user) { user.type("40"); });
+    asUser([](hostkit::Screen& user) { user.type("40"); });
     // The keyboard passes through the host's window on its way to the
     // second box.
-    pressUntil(kPitchField.x, kPitchField.y, [&](x11host::Display& user) {
+    pressUntil(kPitchField.x, kPitchField.y, [&](hostkit::Screen& user) {
         const xcb_window_t now = user.focus();
         return now != depthBox && now != host;
     });
@@ -747,13 +747,13 @@ TEST_F(LinuxEditorInput, AnEditEndsWhenTheKeyboardGoesElsewhere)
     EXPECT_NE(depthBox, pitchBox);
     EXPECT_NE(host, pitchBox) << "the second field did not take the keyboard";
 
-    asUser([](x11host::Display& user) { user.type("1001"); });
+    asUser([](hostkit::Screen& user) { user.type("1001"); });
     // The wheel over a knob steps it and leaves the edit running, as on
     // Windows, where the wheel reaches the knob through the host.
     startFrom(kDepth, 0.4f);
     int32_t sx = 0, sy = 0;
     at(kDepthKnob, sx, sy);
-    asUser([&](x11host::Display& user) {
+    asUser([&](hostkit::Screen& user) {
         user.moveTo(sx, sy);
         user.wheel(1);
     });
@@ -787,7 +787,7 @@ TEST_F(LinuxEditorInput, ClosingMidEditKeepsWhatWasTyped)
         xcb_set_input_focus(display.xcb(), XCB_INPUT_FOCUS_PARENT, host, XCB_CURRENT_TIME);
         display.sync();
         startEdit(kDepthField.x, kDepthField.y, host);
-        asUser([](x11host::Display& user) { user.type("40"); });
+        asUser([](hostkit::Screen& user) { user.type("40"); });
         settle(50);
         if (c.destroyFirst) {
             display.destroyWindow(host);
@@ -810,14 +810,14 @@ TEST_F(LinuxEditorInput, HostKeysDuringAnEditAreLeftToTheHost)
     // The same keys passed on by a host through the key requests are not
     // the editor's to take; taking them would type each twice.
     editDepth();
-    asUser([](x11host::Display& user) { user.type("2"); });
+    asUser([](hostkit::Screen& user) { user.type("2"); });
     settle(50);
     EXPECT_EQ(-1, plugin.dispatch(opKeyDown, '9', 0, nullptr, 0.0f));
     EXPECT_EQ(-1, plugin.dispatch(opKeyUp, '9', 0, nullptr, 0.0f));
     EXPECT_EQ(-1, plugin.dispatch(opKeyDown, 0, 0x0d, nullptr, 0.0f));   // a virtual Return
     settle(50);
     EXPECT_EQ(0, countFor(reqAutomate, kDepth)) << "a host key ended the edit";
-    asUser([](x11host::Display& user) {
+    asUser([](hostkit::Screen& user) {
         user.type("5");
         user.tap(kReturn);
     });
@@ -852,7 +852,7 @@ TEST_F(LinuxEditorInput, NoteMenuChoicesWithTheMouse)
         plugin.setParameter(kSync, 1.0f);   // the menu lies over the speed field
         plugin.setParameter(kSpeed, 0.0f);
         settle();
-        plugin.clearRequests();
+        library.clearCalls();
         int32_t outsideX = 0, outsideY = 0;
         at(kBackdrop, outsideX, outsideY);
         if (c.gesture == DragToEntry) {
@@ -860,18 +860,18 @@ TEST_F(LinuxEditorInput, NoteMenuChoicesWithTheMouse)
             int32_t sx = 0, sy = 0;
             at(kSpeedField, sx, sy);
             const size_t before = display.topLevels().size();
-            asUser([&](x11host::Display& user) {
+            asUser([&](hostkit::Screen& user) {
                 user.moveTo(sx, sy);
                 user.buttonDown(c.button);
-                ASSERT_TRUE(x11host::waitUntil([&] { return user.topLevels().size() > before; }));
+                ASSERT_TRUE(hostkit::waitUntil([&] { return user.topLevels().size() > before; }));
                 user.moveTo(sx + 10, sy + entryMiddle(c.raw) - 5);   // the menu's top is the field's
                 user.moveTo(sx + 11, sy + entryMiddle(c.raw) - 4);
                 user.buttonUp(c.button);
-                EXPECT_TRUE(x11host::waitUntil([&] { return user.topLevels().size() == before; }));
+                EXPECT_TRUE(hostkit::waitUntil([&] { return user.topLevels().size() == before; }));
             });
         } else {
             useMenu(
-                [&](x11host::Display& user, Spot menu) {
+                [&](hostkit::Screen& user, Spot menu) {
                     if (c.gesture == ClickOutside)
                         user.moveTo(outsideX + 60, outsideY);
                     else
@@ -913,7 +913,7 @@ TEST_F(LinuxEditorInput, PadDragsMovePitchAndDepthUnlessHeld)
         expectOneEdit(kDepth);
         // Both begin before either ends, pitch first each time.
         std::vector<int32_t> edits;
-        for (const x11host::Request& r : plugin.requests()) {
+        for (const hostkit::Request& r : library.calls()) {
             if (r.code == reqBeginEdit || r.code == reqEndEdit)
                 edits.push_back(r.code * 10 + r.index);
         }
@@ -1006,15 +1006,15 @@ TEST_F(LinuxEditorInput, CreditsCoverTheEditorUntilTheNextClick)
     EXPECT_GT(changed, editor.size() / 2) << "the credits do not cover the editor";
 
     const xcb_window_t source = display.makeWindow(0, 0, 1, 1);
-    const x11host::DropOutcome outcome =
-        x11host::dragAndDrop(display, editorWindow(), source, {"UTF8_STRING"}, "x", idle());
+    const hostkit::DropOutcome outcome =
+        hostkit::dragAndDrop(display, editorWindow(), source, {"UTF8_STRING"}, "x", idle());
     EXPECT_TRUE(outcome.finished);
     EXPECT_FALSE(outcome.taken);
     display.destroyWindow(source);
 
-    plugin.clearRequests();
+    library.clearCalls();
     click(kDepthKnob);
-    EXPECT_TRUE(plugin.requests().empty()) << "the knob under the credits took the click";
+    EXPECT_TRUE(library.calls().empty()) << "the knob under the credits took the click";
     EXPECT_TRUE(showsSoon(kWholeEditor, editor)) << "the credits did not go away";
 }
 
@@ -1045,11 +1045,11 @@ TEST_F(LinuxEditorInput, DropsAreOfferedButNoControlTakesThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plugin.clearRequests();
+        library.clearCalls();
         if (c.control)
             display.keyDown(kControl);
-        const x11host::DropOutcome outcome =
-            x11host::dragAndDrop(display, editor, source, c.types, c.data, idle());
+        const hostkit::DropOutcome outcome =
+            hostkit::dragAndDrop(display, editor, source, c.types, c.data, idle());
         if (c.control)
             display.keyUp(kControl);
         EXPECT_TRUE(outcome.statusSeen);
@@ -1059,18 +1059,18 @@ TEST_F(LinuxEditorInput, DropsAreOfferedButNoControlTakesThem)
         }
         EXPECT_TRUE(outcome.finished);
         EXPECT_FALSE(outcome.taken) << "a move reported for data nobody took deletes it";
-        EXPECT_TRUE(plugin.requests().empty());
+        EXPECT_TRUE(library.calls().empty());
         settle(50);
         EXPECT_EQ(shown, pixels(kWholeEditor));
     }
 
     editDepth();
-    const x11host::DropOutcome outcome =
-        x11host::dragAndDrop(display, editor, source, {"UTF8_STRING"}, "0.5", idle());
+    const hostkit::DropOutcome outcome =
+        hostkit::dragAndDrop(display, editor, source, {"UTF8_STRING"}, "0.5", idle());
     EXPECT_TRUE(outcome.accepted) << "the feedback is the same everywhere, as on Windows";
     EXPECT_TRUE(outcome.finished);
     EXPECT_FALSE(outcome.taken);
-    asUser([](x11host::Display& user) {
+    asUser([](hostkit::Screen& user) {
         user.type("3");
         user.tap(kReturn);
     });

@@ -17,9 +17,9 @@ TEST_F(LinuxEditor, KnobDragAnnouncesTheEditAndMovesTheValue)
     const float before = plugin.parameter(kDepth);
     int32_t sx = 0, sy = 0;
     at(85, 176, sx, sy);
-    ASSERT_TRUE(x11host::runAsUser(
+    ASSERT_TRUE(hostkit::runAsUser(
         [&] {
-            x11host::Display user;
+            hostkit::Screen user;
             user.moveTo(sx, sy);
             user.buttonDown(1);
             // The knob follows the pointer in a loop of its own; each step
@@ -32,14 +32,14 @@ TEST_F(LinuxEditor, KnobDragAnnouncesTheEditAndMovesTheValue)
             user.buttonUp(1);
         },
         idle()));
-    x11host::idleUntil([&] { return countFor(reqEndEdit, kDepth) == 1; }, idle());
+    hostkit::idleUntil([&] { return countFor(reqEndEdit, kDepth) == 1; }, idle());
 
     EXPECT_EQ(1, countFor(reqBeginEdit, kDepth));
     EXPECT_EQ(1, countFor(reqEndEdit, kDepth));
     EXPECT_GT(countFor(reqAutomate, kDepth), 0);
     EXPECT_NEAR(before + 0.2f, plugin.parameter(kDepth), 0.011f);
     // The begin comes first and the end last.
-    const std::vector<x11host::Request> calls = plugin.requests();
+    const std::vector<hostkit::Request> calls = library.calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(reqBeginEdit, calls.front().code);
     EXPECT_EQ(reqEndEdit, calls.back().code);
@@ -48,17 +48,17 @@ TEST_F(LinuxEditor, KnobDragAnnouncesTheEditAndMovesTheValue)
 TEST_F(LinuxEditor, WheelOverAKnobStepsItWithoutAnEdit)
 {
     plugin.setParameter(kPitch, 0.5f);
-    x11host::idleUntil([] { return false; }, idle(), 50);
+    hostkit::idleUntil([] { return false; }, idle(), 50);
     int32_t sx = 0, sy = 0;
     at(35, 176, sx, sy);
-    ASSERT_TRUE(x11host::runAsUser(
+    ASSERT_TRUE(hostkit::runAsUser(
         [&] {
-            x11host::Display user;
+            hostkit::Screen user;
             user.moveTo(sx, sy);
             user.wheel(1);
         },
         idle()));
-    EXPECT_TRUE(x11host::idleUntil([&] { return plugin.parameter(kPitch) > 0.55f; }, idle()));
+    EXPECT_TRUE(hostkit::idleUntil([&] { return plugin.parameter(kPitch) > 0.55f; }, idle()));
     EXPECT_NEAR(0.6f, plugin.parameter(kPitch), 1e-5f);
     EXPECT_EQ(0, countFor(reqBeginEdit, kPitch));
 }
@@ -81,7 +81,7 @@ TEST_F(LinuxEditor, RareIdlesLoseNothingAndLeaveNothingQueued)
     at(waveButton(1), wx, wy);
     at(kMonoButton, mx, my);
     asUser(
-        [&](x11host::Display& user) {
+        [&](hostkit::Screen& user) {
             for (int round = 0; round < 2; ++round) {
                 for (int i = 0; i < 1000; ++i)
                     user.moveTo(px + i % 200, py - i % 150);
@@ -117,17 +117,17 @@ TEST_F(LinuxEditor, TextFieldTakesTheKeyboardAndGivesItBack)
     startEdit(33, 146, host);
     ASSERT_NE(host, display.focus()) << "the edit box did not take the keyboard";
 
-    ASSERT_TRUE(x11host::runAsUser(
+    ASSERT_TRUE(hostkit::runAsUser(
         [&] {
-            x11host::Display user;
+            hostkit::Screen user;
             user.type("440");
             user.tap(0xff1b);   // Escape: the box ignores it, as the system's does
             user.tap(0xff0d);   // Return ends the edit
         },
         idle()));
-    ASSERT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kPitch) > 0; }, idle()));
+    ASSERT_TRUE(hostkit::idleUntil([&] { return countFor(reqAutomate, kPitch) > 0; }, idle()));
     EXPECT_NEAR(439.0f * 0.00020004001f, plugin.parameter(kPitch), 1e-6f);
-    EXPECT_TRUE(x11host::idleUntil([&] { return display.focus() == host; }, idle()))
+    EXPECT_TRUE(hostkit::idleUntil([&] { return display.focus() == host; }, idle()))
         << "the keyboard did not come back";
 }
 
@@ -135,23 +135,23 @@ TEST_F(LinuxEditor, ClickAwayEndsTheEditWithWhatWasTyped)
 {
     const xcb_window_t had = display.focus();
     startEdit(83, 146, had);   // the depth field
-    ASSERT_TRUE(x11host::runAsUser([&] { x11host::Display().type("25"); }, idle()));
+    ASSERT_TRUE(hostkit::runAsUser([&] { hostkit::Screen().type("25"); }, idle()));
     // A press on the backdrop ends the edit and gives the keyboard back.
-    pressUntil(200, 20, [had](x11host::Display& user) { return user.focus() == had; });
-    ASSERT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kDepth) > 0; }, idle()));
+    pressUntil(200, 20, [had](hostkit::Screen& user) { return user.focus() == had; });
+    ASSERT_TRUE(hostkit::idleUntil([&] { return countFor(reqAutomate, kDepth) > 0; }, idle()));
     EXPECT_NEAR(0.25f, plugin.parameter(kDepth), 1e-6f);
 }
 
 TEST_F(LinuxEditor, NoteMenuChoiceWithKeys)
 {
     plugin.setParameter(kSync, 1.0f);   // the menu lies over the speed field
-    x11host::idleUntil([] { return false; }, idle(), 100);
-    useMenu([](x11host::Display& user, Spot) {
+    hostkit::idleUntil([] { return false; }, idle(), 100);
+    useMenu([](hostkit::Screen& user, Spot) {
         for (int i = 0; i < 9; ++i)
             user.tap(0xff54);   // Down: nine light raw entry 9, counted 8
         user.tap(0xff0d);
     });
-    ASSERT_TRUE(x11host::idleUntil([&] { return countFor(reqAutomate, kSpeed) > 0; }, idle()));
+    ASSERT_TRUE(hostkit::idleUntil([&] { return countFor(reqAutomate, kSpeed) > 0; }, idle()));
     EXPECT_NEAR(8 * kNoteStep, plugin.parameter(kSpeed), 1e-6f);
 }
 
@@ -159,13 +159,13 @@ TEST_F(LinuxEditor, EscapeClosesTheMenuAndChangesNothing)
 {
     plugin.setParameter(kSync, 1.0f);
     plugin.setParameter(kSpeed, 0.0f);
-    x11host::idleUntil([] { return false; }, idle(), 100);
-    plugin.clearRequests();
-    useMenu([](x11host::Display& user, Spot) {
+    hostkit::idleUntil([] { return false; }, idle(), 100);
+    library.clearCalls();
+    useMenu([](hostkit::Screen& user, Spot) {
         user.tap(0xff54);
         user.tap(0xff1b);
     });
-    x11host::idleUntil([] { return false; }, idle(), 100);
+    hostkit::idleUntil([] { return false; }, idle(), 100);
     EXPECT_EQ(0, countFor(reqAutomate, kSpeed));
     EXPECT_EQ(0.0f, plugin.parameter(kSpeed));
 }
@@ -173,19 +173,19 @@ TEST_F(LinuxEditor, EscapeClosesTheMenuAndChangesNothing)
 TEST_F(LinuxEditor, HostDestroyingItsWindowFirstEndsNothingButTheEditor)
 {
     display.destroyWindow(host);
-    x11host::idleUntil([] { return false; }, idle(), 100);
+    hostkit::idleUntil([] { return false; }, idle(), 100);
     plugin.closeEditor();
     // Open again in a new window: the editor works as before.
     host = display.makeWindow(40, 40, width, height);
     ASSERT_EQ(1, plugin.openEditor(host));
-    EXPECT_TRUE(x11host::idleUntil(
-        [&] { return display.capture(host, 1, 1).at(0, 0) != 0x303030u; }, idle()));
+    EXPECT_TRUE(hostkit::idleUntil(
+        [&] { return display.grab(host, 1, 1).at(0, 0) != 0x303030u; }, idle()));
 }
 
 TEST_F(LinuxEditor, OpeningTwiceKeepsOneEditorWindow)
 {
     ASSERT_EQ(1, plugin.openEditor(host));
-    x11host::idleUntil([] { return false; }, idle(), 100);
+    hostkit::idleUntil([] { return false; }, idle(), 100);
     xcb_query_tree_reply_t* tree =
         xcb_query_tree_reply(display.xcb(), xcb_query_tree(display.xcb(), host), nullptr);
     ASSERT_NE(nullptr, tree);
@@ -195,10 +195,11 @@ TEST_F(LinuxEditor, OpeningTwiceKeepsOneEditorWindow)
 
 TEST(LinuxEditorFaults, WindowIdThatNamesNothingOpensNothingAndEndsNothing)
 {
-    x11host::Display display;
+    hostkit::Screen display;
     ASSERT_TRUE(display.ok());
-    x11host::Plugin plugin(GYRE_SO_PATH);
-    ASSERT_TRUE(plugin.ok()) << plugin.error();
+    hostkit::Plugin library(GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles);
+    hostkit::Effect plugin(library, hostkit::Effect::Start::Ready);
+    ASSERT_TRUE(plugin.ok()) << library.error();
     plugin.openEditor(xcb_generate_id(display.xcb()));
     for (int i = 0; i < 5; ++i)
         plugin.idle();

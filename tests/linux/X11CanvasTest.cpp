@@ -10,7 +10,7 @@
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/GdiRaster.h"
 #include "toolkit/x11/Native.h"
-#include "tools/x11host/X11Host.h"
+#include "hostkit/x11/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +51,13 @@ protected:
     }
 
     // What the screen shows once the frame's connection has been handled.
-    x11host::Picture screen()
+    hostkit::Picture screen()
     {
         frame->window()->connection->sync();
-        return display.capture(parent, kWidth, kHeight);
+        return display.grab(parent, kWidth, kHeight);
     }
 
-    x11host::Display display;
+    hostkit::Screen display;
     xcb_window_t parent = 0;
     Frame* frame = nullptr;
 };
@@ -72,7 +72,7 @@ TEST_F(FrameOnScreen, FillAndOutlineCoverTheirRectangleOnce)
         canvas.get()->setStrokeColor(ColorBlue);
         canvas.get()->outlineRect(r);
     }
-    const x11host::Picture p = screen();
+    const hostkit::Picture p = screen();
     for (int y = r.top - 1; y <= r.bottom + 1; ++y) {
         for (int x = r.left - 1; x <= r.right + 1; ++x) {
             const bool edge = (x == r.left || x == r.right) && y >= r.top && y <= r.bottom;
@@ -97,7 +97,7 @@ TEST_F(FrameOnScreen, LinesLeaveOutTheirEndAndDotsTheirGaps)
         c->setPenPosition(Point(3, 20));
         c->drawLineTo(Point(15, 20));
     }
-    const x11host::Picture p = screen();
+    const hostkit::Picture p = screen();
     std::vector<gdi::Pixel> line;
     gdi::linePixels(5, 4, 13, 8, line);
     for (const gdi::Pixel& px : line)
@@ -123,7 +123,7 @@ TEST_F(FrameOnScreen, KeyedBlitLeavesTheKeyAndTheImageAlone)
         pair->setKeyColor(Color(254, 255, 255));
         pair->blitKeyed(canvas.get(), Rect(30, 6, 32, 7), Point(0, 0));
     }
-    const x11host::Picture p = screen();
+    const hostkit::Picture p = screen();
     EXPECT_EQ(rgb(kGround), p.at(30, 2));
     EXPECT_EQ(0xFEFFFFu, p.at(31, 2));
     EXPECT_EQ(0xFFFFFFu, p.at(30, 4));
@@ -141,7 +141,7 @@ TEST_F(FrameOnScreen, BlendRoundsAsTheSystemsAndClipsToTheImage)
         // Wider than the image: only the image's part is drawn.
         quad->blitBlended(canvas.get(), Rect(40, 30, 50, 32), Point(0, 0), 190);
     }
-    const x11host::Picture p = screen();
+    const hostkit::Picture p = screen();
     auto mix = [](int s, int t) { return gdi::blendChannel(s, t, 190); };
     const uint32_t red = (uint32_t(mix(255, 60)) << 16) | (mix(0, 70) << 8) | mix(0, 80);
     const uint32_t dark = (uint32_t(mix(10, 60)) << 16) | (mix(20, 70) << 8) | mix(30, 80);
@@ -160,7 +160,7 @@ TEST_F(FrameOnScreen, OffscreenCanvasIsItsBackColourToTheLastPixel)
         offscreen->blitTo(canvas.get(), Rect(50, 40, 55, 44), Point(0, 0));
     }
     delete offscreen;
-    const x11host::Picture p = screen();
+    const hostkit::Picture p = screen();
     for (int y = 40; y < 44; ++y)
         for (int x = 50; x < 55; ++x)
             EXPECT_EQ(rgb(back), p.at(x, y)) << x << "," << y;
@@ -170,7 +170,7 @@ TEST_F(FrameOnScreen, OffscreenCanvasIsItsBackColourToTheLastPixel)
 TEST_F(FrameOnScreen, ParentDestroyedUnderTheFrameEndsItsPainting)
 {
     display.destroyWindow(parent);
-    EXPECT_TRUE(x11host::idleUntil([&] { return !frame->isWindowOpen(); },
+    EXPECT_TRUE(hostkit::idleUntil([&] { return !frame->isWindowOpen(); },
                                    [&] { frame->dispatchNativeEvents(); }));
     EXPECT_EQ(nullptr, frame->getParentWindow());
     // Drawing and idling afterwards reach nothing and break nothing.
@@ -210,7 +210,7 @@ TEST_F(FrameOnScreen, DropsDeliverTextAndFilesAsTheWindowsTargetDoes)
     display.moveTo(sx, sy);   // the frame delivers at the pointer
     const xcb_window_t source = display.makeWindow(0, 0, 1, 1);
     auto dragAndDrop = [&](const std::vector<std::string>& types, const std::string& data) {
-        return x11host::dragAndDrop(display, frame->window()->id, source, types, data,
+        return hostkit::dragAndDrop(display, frame->window()->id, source, types, data,
                                     [&] { frame->dispatchNativeEvents(); });
     };
 
@@ -234,7 +234,7 @@ TEST_F(FrameOnScreen, DropsDeliverTextAndFilesAsTheWindowsTargetDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.types[0]);
         catcher->lastSize = -1;
-        const x11host::DropOutcome outcome = dragAndDrop(c.types, c.data);
+        const hostkit::DropOutcome outcome = dragAndDrop(c.types, c.data);
         EXPECT_TRUE(outcome.accepted);
         // No Ctrl held: a move, as on Windows.
         EXPECT_EQ(display.atom("XdndActionMove"), outcome.action);
@@ -247,7 +247,7 @@ TEST_F(FrameOnScreen, DropsDeliverTextAndFilesAsTheWindowsTargetDoes)
 
     // Nothing we can read: refused at once, nothing delivered.
     catcher->lastSize = -1;
-    const x11host::DropOutcome refused = dragAndDrop({"image/png"}, "x");
+    const hostkit::DropOutcome refused = dragAndDrop({"image/png"}, "x");
     EXPECT_TRUE(refused.statusSeen);
     EXPECT_FALSE(refused.accepted);
     EXPECT_TRUE(refused.finished);
@@ -258,7 +258,7 @@ TEST_F(FrameOnScreen, DropsDeliverTextAndFilesAsTheWindowsTargetDoes)
 
 TEST(FrameFaults, WindowIdThatNamesNothingGivesNoWindow)
 {
-    x11host::Display display;
+    hostkit::Screen display;
     ASSERT_TRUE(display.ok());
     // An id of our own connection's range that was never made: the server
     // answers with an error, on the frame's own connection only.

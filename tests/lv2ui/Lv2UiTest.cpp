@@ -6,7 +6,7 @@
 #include "effect/Parameters.h"
 #include "lv2/PortTable.h"
 #include "lv2/PortUnits.h"
-#include "tools/x11host/X11Host.h"
+#include "hostkit/x11/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ class UiHost {
 public:
     enum Offer { kParent = 1, kIdle = 2, kResize = 4, kTouch = 8, kLog = 16, kAll = 31 };
 
-    explicit UiHost(x11host::Display& display) : display(display)
+    explicit UiHost(hostkit::Screen& display) : display(display)
     {
         if (display.ok())
             window = display.makeWindow(40, 40, 308, 214);
@@ -170,9 +170,9 @@ public:
 
     // The screen position of an editor point.
     void at(int x, int y, int32_t& sx, int32_t& sy) { display.toScreen(window, x, y, sx, sy); }
-    x11host::Picture picture() { return display.capture(window, 308, 214); }
+    hostkit::Picture picture() { return display.grab(window, 308, 214); }
 
-    x11host::Display& display;
+    hostkit::Screen& display;
     bool idles = true;   // this host calls the UI's idle
     xcb_window_t window = 0;
     uintptr_t parentId = 0;
@@ -268,21 +268,21 @@ public:
     // Idles until the editor's backdrop shows at its top-left corner.
     void painted()
     {
-        ASSERT_TRUE(x11host::idleUntil(
-            [&] { return display.capture(host.window, 1, 1).at(0, 0) != 0x303030u; },
+        ASSERT_TRUE(hostkit::idleUntil(
+            [&] { return display.grab(host.window, 1, 1).at(0, 0) != 0x303030u; },
             host.idler()));
     }
     // Idles a while, for repaints that change nothing a test can wait for.
-    void settle() { x11host::idleUntil([] { return false; }, host.idler(), 150); }
+    void settle() { hostkit::idleUntil([] { return false; }, host.idler(), 150); }
 
     // A press at an editor point, moved by (dx, dy) in steps, then let go.
     void drag(int x, int y, int dx, int dy)
     {
         int32_t sx = 0, sy = 0;
         host.at(x, y, sx, sy);
-        ASSERT_TRUE(x11host::runAsUser(
+        ASSERT_TRUE(hostkit::runAsUser(
             [&] {
-                x11host::Display user;
+                hostkit::Screen user;
                 user.moveTo(sx, sy);
                 user.buttonDown(1);
                 // The control follows the pointer in a loop of its own; each
@@ -304,12 +304,12 @@ public:
         const xcb_window_t had = display.focus();
         int32_t sx = 0, sy = 0;
         host.at(x, y, sx, sy);
-        ASSERT_TRUE(x11host::runAsUser(
+        ASSERT_TRUE(hostkit::runAsUser(
             [&] {
-                x11host::Display user;
+                hostkit::Screen user;
                 user.moveTo(sx, sy);
                 user.buttonDown(1);
-                EXPECT_TRUE(x11host::waitUntil([&] { return user.focus() != had; }))
+                EXPECT_TRUE(hostkit::waitUntil([&] { return user.focus() != had; }))
                     << "the edit box did not take the keyboard";
                 user.buttonUp(1);
                 user.type(text);
@@ -319,18 +319,18 @@ public:
     }
     // A press on the note menu over the Speed field, held until the menu
     // shows, then `keys`.
-    void useMenu(const std::function<void(x11host::Display&)>& keys)
+    void useMenu(const std::function<void(hostkit::Screen&)>& keys)
     {
         const size_t before = display.topLevels().size();
         int32_t sx = 0, sy = 0;
         host.at(135, 146, sx, sy);
-        ASSERT_TRUE(x11host::runAsUser(
+        ASSERT_TRUE(hostkit::runAsUser(
             [&] {
-                x11host::Display user;
+                hostkit::Screen user;
                 user.moveTo(sx, sy);
                 user.buttonDown(1);
                 const bool open =
-                    x11host::waitUntil([&] { return user.topLevels().size() > before; });
+                    hostkit::waitUntil([&] { return user.topLevels().size() > before; });
                 user.buttonUp(1);
                 EXPECT_TRUE(open) << "no menu";
                 if (open)
@@ -340,14 +340,14 @@ public:
     }
     bool written(uint32_t port)
     {
-        return x11host::idleUntil([&] { return host.count(Kind::Write, port) > 0; },
+        return hostkit::idleUntil([&] { return host.count(Kind::Write, port) > 0; },
                                   host.idler());
     }
 
     // Pixels of an editor rectangle.
     std::vector<uint32_t> area(int left, int top, int right, int bottom)
     {
-        const x11host::Picture p = host.picture();
+        const hostkit::Picture p = host.picture();
         std::vector<uint32_t> out;
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x)
@@ -356,7 +356,7 @@ public:
         return out;
     }
 
-    x11host::Display display;
+    hostkit::Screen display;
     UiHost host{display};
 };
 
@@ -420,7 +420,7 @@ TEST_F(Lv2Ui, EveryControlWritesItsPortInItsUnit)
         {"mix field", 0, [](Lv2Ui& t) { t.typeInto(273, 36, "70"); }, 7, 70.0f, 0.0001f, false},
         {"note menu, nine down: 1/8", 1,
          [](Lv2Ui& t) {
-             t.useMenu([](x11host::Display& user) {
+             t.useMenu([](hostkit::Screen& user) {
                  for (int i = 0; i < 9; ++i)
                      user.tap(0xff54);   // Down; the separators are skipped
                  user.tap(0xff0d);
@@ -435,7 +435,7 @@ TEST_F(Lv2Ui, EveryControlWritesItsPortInItsUnit)
         host.clear();
         g.act(*this);
         ASSERT_TRUE(written(g.port));
-        x11host::idleUntil([&] { return !g.touched || host.count(Kind::Release, g.port) > 0; },
+        hostkit::idleUntil([&] { return !g.touched || host.count(Kind::Release, g.port) > 0; },
                            host.idler());
         EXPECT_NEAR(g.value, host.lastWrite(g.port), g.tolerance);
         const std::vector<Call> calls = host.calls();
@@ -505,15 +505,15 @@ TEST_F(Lv2Ui, WorksWhoeverDrivesItAndInAnyBox)
             }
             // The first frames may show the controls before they take the
             // values; the picture settles on the defaults.
-            ASSERT_TRUE(x11host::idleUntil(
+            ASSERT_TRUE(hostkit::idleUntil(
                 [&] {
-                    const x11host::Picture p = display.capture(host.window, w, h);
+                    const hostkit::Picture p = display.grab(host.window, w, h);
                     return p.at(w - 1, h - 1) == border && area(0, 0, 308, 214) == defaults;
                 },
                 host.idler()))
                 << "the editor and the rest of its window are not painted as they should be";
             if (c.width) {
-                const x11host::Picture p = display.capture(host.window, w, h);
+                const hostkit::Picture p = display.grab(host.window, w, h);
                 for (int y = 0; y < h; y += 7) {
                     for (int x = 308; x < w; x += 7)
                         ASSERT_EQ(border, p.at(x, y)) << x << "," << y;
@@ -525,7 +525,7 @@ TEST_F(Lv2Ui, WorksWhoeverDrivesItAndInAnyBox)
             drag(35, 163, 15, 13);
             // A UI on its own thread may still be in the drag's loop when
             // the user has let go; a hand is not that quick.
-            ASSERT_TRUE(x11host::idleUntil([&] { return host.count(Kind::Release, 0) > 0; },
+            ASSERT_TRUE(hostkit::idleUntil([&] { return host.count(Kind::Release, 0) > 0; },
                                            host.idler()))
                 << "the drag did not end";
             EXPECT_NEAR(0.8333333f * 4999.0f + 1.0f, host.lastWrite(0), 5.0f);
@@ -557,7 +557,7 @@ public:
         host.idles = false;
         ASSERT_TRUE(host.instantiate(UiHost::kAll & ~UiHost::kIdle)) << host.log;
         // The first frames may show the controls before they take the values.
-        ASSERT_TRUE(x11host::idleUntil([&] { return area(0, 0, 308, 214) == defaults; },
+        ASSERT_TRUE(hostkit::idleUntil([&] { return area(0, 0, 308, 214) == defaults; },
                                        host.idler()));
         host.clear();
     }
@@ -570,10 +570,10 @@ TEST_F(Lv2UiOnItsOwn, PortEventsReachTheScreen)
     const auto pitch = [&] { return area(14, 141, 52, 192); };
     const std::vector<uint32_t> before = pitch();
     host.portEvent(0, 5000.0f);
-    EXPECT_TRUE(x11host::idleUntil([&] { return pitch() != before; }, host.idler()))
+    EXPECT_TRUE(hostkit::idleUntil([&] { return pitch() != before; }, host.idler()))
         << "Pitch 5000 Hz never showed";
     host.portEvent(0, 2500.5f);
-    EXPECT_TRUE(x11host::idleUntil([&] { return pitch() == before; }, host.idler()))
+    EXPECT_TRUE(hostkit::idleUntil([&] { return pitch() == before; }, host.idler()))
         << "the default never showed again";
     EXPECT_TRUE(host.calls().empty()) << "port events were written back";
 }
@@ -604,9 +604,9 @@ TEST_F(Lv2UiOnItsOwn, ACleanupDuringADragEndsItWithoutWaitingForTheUser)
     host.at(35, 176, sx, sy);
     std::atomic<bool> cleaned{false};
     size_t callsAtCleanup = 0;
-    ASSERT_TRUE(x11host::runAsUser(
+    ASSERT_TRUE(hostkit::runAsUser(
         [&] {
-            x11host::Display user;
+            hostkit::Screen user;
             user.moveTo(sx, sy);
             user.buttonDown(1);
             // The button stays down until the host has cleaned up.
@@ -647,9 +647,9 @@ TEST_F(Lv2UiOnItsOwn, ACleanupFromTheHostsWriteOnTheUisThreadIsSafe)
         }
     };
     click(72, 126);   // the square button writes once
-    ASSERT_TRUE(x11host::idleUntil([&] { return after.load(); }, host.idler()));
+    ASSERT_TRUE(hostkit::idleUntil([&] { return after.load(); }, host.idler()));
     host.handle = nullptr;   // the host let go of it inside the write
-    EXPECT_TRUE(x11host::idleUntil(
+    EXPECT_TRUE(hostkit::idleUntil(
         [&] {
             return !display.windowExists(
                 static_cast<xcb_window_t>(reinterpret_cast<uintptr_t>(host.widget)));
@@ -663,7 +663,7 @@ TEST_F(Lv2UiOnItsOwn, ACleanupFromTheHostsWriteOnTheUisThreadIsSafe)
 TEST_F(Lv2Ui, PadDragTouchesPitchAndDepthTogether)
 {
     drag(108, 72, 30, -20);
-    ASSERT_TRUE(x11host::idleUntil(
+    ASSERT_TRUE(hostkit::idleUntil(
         [&] { return host.count(Kind::Release, 0) && host.count(Kind::Release, 1); },
         host.idler()));
     const std::vector<Call> calls = host.calls();
@@ -767,7 +767,7 @@ struct Refusal {
 
 TEST(Lv2UiRefusals, NullWithAMessage)
 {
-    x11host::Display display;
+    hostkit::Screen display;
     ASSERT_TRUE(display.ok()) << "no X display";
     ASSERT_NE(nullptr, descriptor()) << dlerror();
     const Refusal refusals[] = {
@@ -807,9 +807,9 @@ TEST_F(Lv2Ui, CleanupFromATouchInTheMiddleOfADragIsSafe)
     int32_t sx = 0, sy = 0;
     host.at(35, 176, sx, sy);
     int closed = 0;
-    ASSERT_TRUE(x11host::runAsUser(
+    ASSERT_TRUE(hostkit::runAsUser(
         [&] {
-            x11host::Display user;
+            hostkit::Screen user;
             user.moveTo(sx, sy);
             user.buttonDown(1);
             pause(100);
@@ -836,7 +836,7 @@ TEST_F(Lv2Ui, CleanupFromTheWriteOfAMenuChoiceIsSafe)
             host.cleanedInside = true;
         }
     };
-    useMenu([](x11host::Display& user) {
+    useMenu([](hostkit::Screen& user) {
         user.tap(0xff54);
         user.tap(0xff0d);
     });
@@ -851,7 +851,7 @@ TEST_F(Lv2Ui, CleanupWithAPressNotYetReadIsSafe)
     host.portEvent(3, 1.0f);
     settle();
     {
-        x11host::Display user;
+        hostkit::Screen user;
         user.moveTo(sx, sy);
         user.buttonDown(1);
         user.sync();

@@ -2,7 +2,7 @@
 // window of its own, written as a PNG; what a real host must show for them.
 //   lv2-ui-shot GYREUI_SO OUT.png [PORT=VALUE ...]
 #include "lv2/PortTable.h"
-#include "tools/x11host/X11Host.h"
+#include "hostkit/x11/Screen.h"
 
 #include <dlfcn.h>
 #include <lv2/ui/ui.h>
@@ -24,7 +24,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: lv2-ui-shot GYREUI_SO OUT.png [PORT=VALUE ...]\n");
         return 2;
     }
-    x11host::Display display;
+    hostkit::Screen display;
     void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     auto entry = library ? reinterpret_cast<LV2UI_DescriptorFunction>(
                                dlsym(library, "lv2ui_descriptor"))
@@ -52,8 +52,8 @@ int main(int argc, char** argv)
                       sizeof value, 0, &value);
     }
     auto iface = static_cast<const LV2UI_Idle_Interface*>(d->extension_data(LV2_UI__idleInterface));
-    x11host::idleUntil([] { return false; }, [&] { iface->idle(ui); }, 500);
-    const bool ok = display.capture(window, 308, 214).writePng(argv[2]);
+    hostkit::idleUntil([] { return false; }, [&] { iface->idle(ui); }, 500);
+    const bool ok = display.grab(window, 308, 214).writePng(argv[2]);
     d->cleanup(ui);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "tests/support/GuiTestSupport.h"
 
 #include "host/ModuleInstance.h"
+#include "hostkit/win32/Screen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,21 +10,6 @@
 namespace {
 
 const char kTestWindowClass[] = "GyreTestParent";
-
-bool registerTestWindowClass()
-{
-    static bool registered = false;
-    if (registered)
-        return true;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    wc.lpszClassName = kTestWindowClass;
-    registered = RegisterClassA(&wc) != 0;
-    return registered;
-}
 
 }  // namespace
 
@@ -35,7 +21,8 @@ void prepareGuiTests()
 
 TestWindow::TestWindow(int width, int height, int x, int y) : window(nullptr)
 {
-    registerTestWindowClass();
+    hostkit::Screen::registerWindowClass(kTestWindowClass,
+                                         static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     window = CreateWindowExA(WS_EX_TOPMOST, kTestWindowClass, "Gyre test",
                              WS_POPUP | WS_CLIPCHILDREN, x, y, width, height, nullptr, nullptr,
                              GetModuleHandleA(nullptr), nullptr);
@@ -57,33 +44,13 @@ TestWindow::~TestWindow()
     pumpMessages();
 }
 
-POINT TestWindow::toScreen(int x, int y) const
-{
-    POINT p = {x, y};
-    ClientToScreen(window, &p);
-    return p;
-}
+POINT TestWindow::toScreen(int x, int y) const { return hostkit::Screen::toScreen(window, x, y); }
 
-void pumpMessages()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+void pumpMessages() { hostkit::Screen::pump(); }
 
 bool pumpUntil(const std::function<bool()>& done, uint32_t limitMs)
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        pumpMessages();
-        if (done())
-            return true;
-        if (GetTickCount() - start > limitMs)
-            return done();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+    return hostkit::Screen::pumpUntil(done, limitMs);
 }
 
 PixelImage capturePixels(HDC memoryDc)
@@ -120,20 +87,7 @@ PixelImage capturePixels(HDC memoryDc)
 PixelImage captureWindow(HWND window)
 {
     PixelImage image;
-    RECT r;
-    if (!GetClientRect(window, &r))
-        return image;
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC windowDc = GetDC(window);
-    HDC memory = CreateCompatibleDC(windowDc);
-    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, w, h);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
-    image = capturePixels(memory);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, windowDc);
+    static_cast<hostkit::Picture&>(image) = hostkit::Screen::grab(window);
     return image;
 }
 
@@ -164,40 +118,7 @@ MemorySurface::~MemorySurface()
     DeleteDC(memory);
 }
 
-bool writeBmp(const PixelImage& image, const char* path)
-{
-    if (image.width <= 0 || image.height <= 0)
-        return false;
-    const uint32_t rowBytes = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
-    const uint32_t dataBytes = rowBytes * image.height;
-    BITMAPFILEHEADER fh = {};
-    BITMAPINFOHEADER ih = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof ih;
-    fh.bfSize = fh.bfOffBits + dataBytes;
-    ih.biSize = sizeof ih;
-    ih.biWidth = image.width;
-    ih.biHeight = image.height;   // bottom up
-    ih.biPlanes = 1;
-    ih.biBitCount = 24;
-    ih.biCompression = BI_RGB;
-    ih.biSizeImage = dataBytes;
-    FILE* file = std::fopen(path, "wb");
-    if (!file)
-        return false;
-    bool ok = std::fwrite(&fh, sizeof fh, 1, file) == 1 && std::fwrite(&ih, sizeof ih, 1, file) == 1;
-    std::vector<uint8_t> row(rowBytes, 0);
-    for (int y = image.height - 1; ok && y >= 0; --y) {
-        for (int x = 0; x < image.width; ++x) {
-            const uint32_t p = image.at(x, y);
-            row[x * 3] = static_cast<uint8_t>(p);
-            row[x * 3 + 1] = static_cast<uint8_t>(p >> 8);
-            row[x * 3 + 2] = static_cast<uint8_t>(p >> 16);
-        }
-        ok = std::fwrite(row.data(), rowBytes, 1, file) == 1;
-    }
-    return std::fclose(file) == 0 && ok;
-}
+bool writeBmp(const PixelImage& image, const char* path) { return image.writeBmp(path); }
 
 long gdiObjectCount()
 {

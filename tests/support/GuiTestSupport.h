@@ -1,9 +1,11 @@
 // GuiTestSupport: what the Windows GUI tests share: a visible parent window to
 // put frames in, message pumping with bounded waits on a condition, pixel
-// readback and BMP screenshots, and a second thread that drives the real mouse
-// and keyboard (SetCursorPos, SendInput, modifiers held through xdotool).
+// readback and BMP screenshots (the host library's, hostkit/win32/Screen.h),
+// and a second thread that drives the real mouse and keyboard (SetCursorPos,
+// SendInput, modifiers held through xdotool).
 #pragma once
 
+#include "hostkit/Picture.h"
 #include "toolkit/Geometry.h"
 
 #include <atomic>
@@ -41,13 +43,8 @@ void pumpMessages();
 // The limit only keeps a broken test from hanging: tests wait on the condition.
 bool pumpUntil(const std::function<bool()>& done, uint32_t limitMs = 5000);
 
-// Pixels as 0x00RRGGBB, rows top down.
-struct PixelImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+// Pixels as 0x00RRGGBB, rows top down, and as the toolkit's colours.
+struct PixelImage : hostkit::Picture {
     Color color(int x, int y) const
     {
         const uint32_t p = at(x, y);

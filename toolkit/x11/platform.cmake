@@ -5,11 +5,6 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(GYRE_X11_LIBS REQUIRED IMPORTED_TARGET
                   xcb xcb-xkb xkbcommon xkbcommon-x11 cairo cairo-xcb fontconfig freetype2)
 target_link_libraries(gyre_gui PUBLIC PkgConfig::GYRE_X11_LIBS)
-# What a host of ours needs besides (tools/x11host): real input through
-# XTest and key names; fontconfig stays loaded with the host so that its
-# caches are not taken for the plug-in's leaks when the plug-in is unloaded.
-pkg_check_modules(GYRE_X11_HOST_LIBS REQUIRED IMPORTED_TARGET
-                  xcb xcb-xtest xcb-keysyms cairo fontconfig)
 
 # Programs on X11 carry their bitmaps themselves: gyre_bitmap_table(OUT RC)
 # writes the table of the bitmaps a resource script lists into OUT, at

@@ -1,9 +1,8 @@
 // gyre-render: the offline renderer. A small Windows host that loads Gyre.dll
 // through its exported main, exactly as a sequencer does, plays a WAV file (or
 // a built-in chord) through it block by block and writes the result.
-#include "host/EffectRecord.h"
 #include "host/Opcodes.h"
-#include "host/TransportInfo.h"
+#include "hostkit/Effect.h"
 #include "tools/render/WaveFile.h"
 
 #include <windows.h>
@@ -16,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-typedef EffectRecord* (*PluginMainFn)(HostRequestFn);
 
 struct Options {
     std::string dll;   // empty: Gyre.dll beside this program
@@ -53,20 +50,6 @@ const char kUsage[] =
     "  --block N           frames per block (default 512)\n"
     "  --seconds S         length of the built-in chord (default 4)\n"
     "  --dll PATH          the plug-in (default Gyre.dll beside this program)\n";
-
-// The host's side of the conversation: a version, and the transport that the
-// render loop moves on block by block, or nothing for the time.
-TransportInfo transport;
-bool answerTime = true;
-
-intptr_t hostAnswer(EffectRecord*, int32_t code, int32_t, intptr_t, void*, float)
-{
-    switch (code) {
-    case reqHostVersion: return 2400;
-    case reqGetTime: return answerTime ? reinterpret_cast<intptr_t>(&transport) : 0;
-    default: return 0;
-    }
-}
 
 bool parseNumber(const char* text, double& value)
 {
@@ -110,15 +93,6 @@ bool parseOptions(int argc, char** argv, Options& o)
         }
     }
     return true;
-}
-
-std::string besideThisProgram(const char* fileName)
-{
-    char path[MAX_PATH] = {};
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path, n);
-    size_t slash = dir.find_last_of("\\/");
-    return (slash == std::string::npos ? std::string() : dir.substr(0, slash + 1)) + fileName;
 }
 
 // A few seconds of music to listen to the effect on: an A minor chord of
@@ -209,7 +183,10 @@ void printParams(EffectRecord* r)
     }
 }
 
-void render(EffectRecord* r, const Options& o, const WaveData& in, WaveData& out)
+// Plays the input block by block. `transport` is what the host answers the
+// time request with (unless --time off); it moves on with every block.
+void render(EffectRecord* r, TransportInfo& transport, const Options& o, const WaveData& in,
+            WaveData& out)
 {
     const int64_t frames = in.frames();
     out.channels = o.channels;
@@ -279,20 +256,18 @@ int main(int argc, char** argv)
         input = builtInChord(o.rate > 0 ? o.rate : 44100, o.seconds);
     }
 
-    answerTime = o.transport;
-    const std::string dllPath = o.dll.empty() ? besideThisProgram("Gyre.dll") : o.dll;
-    HMODULE module = LoadLibraryA(dllPath.c_str());
-    if (!module) {
-        std::fprintf(stderr, "gyre-render: cannot load %s\n", dllPath.c_str());
+    const std::string dllPath = o.dll.empty() ? hostkit::besideThisProgram("Gyre.dll") : o.dll;
+    hostkit::Plugin plugin(dllPath, hostkit::Plugin::Recording::Nothing);
+    if (!plugin.ok()) {
+        std::fprintf(stderr, "gyre-render: %s\n", plugin.error().c_str());
         return 1;
     }
-    PluginMainFn entry = reinterpret_cast<PluginMainFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "main")));
-    EffectRecord* record = entry ? entry(&hostAnswer) : nullptr;
+    plugin.answerTime = o.transport;
+    hostkit::Effect effect(plugin);
+    EffectRecord* record = effect.record();
     if (!record || record->signature != kRecordSignature) {
         std::fprintf(stderr, "gyre-render: %s is not a plug-in this host can open\n",
                      dllPath.c_str());
-        FreeLibrary(module);
         return 1;
     }
 
@@ -310,7 +285,7 @@ int main(int argc, char** argv)
 
     WaveData output;
     if (ok) {
-        render(record, o, input, output);
+        render(record, plugin.transport, o, input, output);
         ok = writeWave(o.out, output, error);
         if (!ok)
             std::fprintf(stderr, "gyre-render: %s\n", error.c_str());
@@ -324,7 +299,6 @@ int main(int argc, char** argv)
         printParams(record);
     }
     dispatch(record, opSetActive, 0, 0);
-    dispatch(record, opClose);
-    FreeLibrary(module);
+    effect.close();
     return ok ? 0 : 1;
 }

@@ -5,7 +5,8 @@
 //   gyre-snapshot [--program N] [--so path/Gyre.so] [--out picture.png]
 //                 [--click x,y]...   (a click in the editor before the capture)
 #include "host/Opcodes.h"
-#include "tools/x11host/X11Host.h"
+#include "hostkit/Effect.h"
+#include "hostkit/x11/Screen.h"
 
 #include <chrono>
 #include <cstdio>
@@ -16,10 +17,12 @@
 
 namespace {
 
-void idleFor(x11host::Plugin& plugin, int passes)
+// The editor's share of the host's time: a pass every 20 ms.
+void idleFor(hostkit::Screen& display, hostkit::Effect& effect, int passes)
 {
     for (int i = 0; i < passes; ++i) {
-        plugin.idle();
+        display.pump();
+        effect.idle();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -51,7 +54,7 @@ int main(int argc, char** argv)
         }
     }
 
-    x11host::Display display;
+    hostkit::Screen display;
     if (!display.ok()) {
         std::fprintf(stderr, "gyre-snapshot: no X display (is DISPLAY set?)\n");
         return 1;
@@ -59,45 +62,48 @@ int main(int argc, char** argv)
     // A name without a slash would send dlopen to the library path instead.
     if (so.find('/') == std::string::npos)
         so = "./" + so;
-    x11host::Plugin plugin(so);
-    if (!plugin.ok()) {
+    // A host that answers its version and nothing else.
+    hostkit::Plugin plugin(so, hostkit::Plugin::Recording::Nothing);
+    plugin.answerTime = false;
+    hostkit::Effect effect(plugin, hostkit::Effect::Start::Ready);
+    if (!effect.ok()) {
         std::fprintf(stderr, "gyre-snapshot: cannot start %s: %s\n", so.c_str(),
-                     plugin.error().c_str());
+                     plugin.ok() ? "main refused" : plugin.error().c_str());
         return 1;
     }
-    plugin.dispatch(opSetProgram, 0, program);
+    effect.dispatch(opSetProgram, 0, program);
     int32_t width = 0, height = 0;
-    if (!plugin.editorSize(width, height)) {
+    if (!effect.editorSize(width, height)) {
         std::fprintf(stderr, "gyre-snapshot: the plug-in has no editor\n");
         return 1;
     }
     const xcb_window_t host = display.makeWindow(60, 60, width, height);
-    if (!plugin.openEditor(host)) {
+    if (!effect.openEditor(host)) {
         std::fprintf(stderr, "gyre-snapshot: the editor did not open\n");
         return 1;
     }
-    idleFor(plugin, 10);
+    idleFor(display, effect, 10);
     for (const auto& c : clicks) {
         int32_t sx = 0, sy = 0;
         display.toScreen(host, c.first, c.second, sx, sy);
         // From a thread of its own, as a user: a click may start a loop in
         // the editor (a menu) that only input ends.
-        x11host::runAsUser(
+        hostkit::runAsUser(
             [&] {
-                x11host::Display user;
+                hostkit::Screen user;
                 user.moveTo(sx, sy);
                 user.buttonDown(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
                 user.buttonUp(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
             },
-            [&] { plugin.idle(); });
-        idleFor(plugin, 5);
+            [&] { effect.idle(); });
+        idleFor(display, effect, 5);
     }
 
-    const x11host::Picture picture = display.capture(host, width, height);
+    const hostkit::Picture picture = display.grab(host, width, height);
     const bool written = picture.writePng(out);
-    plugin.closeEditor();
+    effect.closeEditor();
     display.destroyWindow(host);
     if (!written) {
         std::fprintf(stderr, "gyre-snapshot: cannot write %s\n", out.c_str());

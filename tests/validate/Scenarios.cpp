@@ -1,4 +1,4 @@
-#include "tools/validate/Scenarios.h"
+#include "tests/validate/Scenarios.h"
 
 namespace {
 constexpr size_t kFaultsKept = 5;

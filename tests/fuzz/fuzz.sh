@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the core's libFuzzer target for a bounded time.
-#   tools/fuzz.sh FUZZER [SECONDS] [extra libFuzzer options...]
+#   tests/fuzz/fuzz.sh FUZZER [SECONDS] [extra libFuzzer options...]
 # First replays the committed seed corpus (tests/fuzz/corpus), then explores
 # from a scratch copy of it, so the committed corpus only changes by hand.
 # A crash leaves its input as crash-* in the working directory; copy it into
@@ -9,8 +9,7 @@ set -eu
 fuzzer=${1:?path to gyre_fuzz}
 seconds=${2:-60}
 shift $(( $# >= 2 ? 2 : 1 ))
-here=$(cd "$(dirname "$0")/.." && pwd)
-corpus=$here/tests/fuzz/corpus
+corpus=$(cd "$(dirname "$0")" && pwd)/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$corpus"/* "$work"/

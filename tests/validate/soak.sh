@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Soak: the validator at level 3 over many seeds with scaled-up counts.
-#   tools/validate/soak.sh BUILD_DIR [SEEDS] [SCALE]
+#   tests/validate/soak.sh BUILD_DIR [SEEDS] [SCALE]
 # Needs a display (runs itself under xvfb-run when DISPLAY is unset) and the
 # build tree's Wine prefix. Stops at the first failing seed.
 set -eu

@@ -7,6 +7,8 @@
 #include "effect/ModulatorEffect.h"
 #include "effect/Parameters.h"
 #include "host/ModuleInstance.h"
+#include "hostkit/Plugin.h"
+#include "hostkit/win32/Screen.h"
 #include "toolkit/Frame.h"
 #include "toolkit/win32/Handles.h"
 
@@ -17,25 +19,6 @@
 #include <windows.h>
 
 namespace {
-
-intptr_t hostCallback(EffectRecord*, int32_t code, int32_t, intptr_t, void*, float)
-{
-    return code == 1 ? 2400 : 0;
-}
-
-LRESULT CALLBACK parentProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
-{
-    return DefWindowProcA(w, m, wp, lp);
-}
-
-void pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
 
 double now()
 {
@@ -60,17 +43,13 @@ double median(std::vector<double> v)
 int main()
 {
     moduleInstance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = parentProc;
-    wc.hInstance = moduleInstance;
-    wc.lpszClassName = "GyreBenchParent";
-    RegisterClassA(&wc);
-    HWND parent = CreateWindowExA(0, wc.lpszClassName, "Gyre bench",
-                                  WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 340, 260,
-                                  nullptr, nullptr, moduleInstance, nullptr);
-    pump();
+    HWND parent = hostkit::Screen::makeWindow(40, 40, 340, 260);
 
-    ModulatorEffect effect(hostCallback);
+    // The effect is made in-process, so that the bench reaches its editor;
+    // the host answers its version and nothing else.
+    hostkit::Plugin host(PluginMainFn(nullptr), hostkit::Plugin::Recording::Nothing);
+    host.answerTime = false;
+    ModulatorEffect effect(&hostkit::Plugin::callback);
     ModulatorEditor* editor = static_cast<ModulatorEditor*>(effect.editor());
 
     const int kOpens = 30;
@@ -82,12 +61,12 @@ int main()
         editor->onIdle();
         opens.push_back(now() - t0);
         editor->closeWindow();
-        pump();
+        hostkit::Screen::pump();
     }
 
     editor->openWindow(parent);
     UpdateWindow(win32::windowOf(editor->getFrame()));
-    pump();
+    hostkit::Screen::pump();
     editor->onIdle();
     Frame* frame = editor->getFrame();
     BufferedFilmstripKnob* knob = dynamic_cast<BufferedFilmstripKnob*>(frame->childAt(6));
@@ -112,8 +91,7 @@ int main()
         dragSteps.push_back(now() - t0);
     }
     editor->closeWindow();
-    DestroyWindow(parent);
-    pump();
+    hostkit::Screen::destroyWindow(parent);
 
     std::printf("editor open (build, first paint, first idle): median %.0f us over %d\n",
                 median(opens), kOpens);

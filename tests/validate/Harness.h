@@ -1,15 +1,30 @@
-// The validator's working parts shared by the scenarios: an open effect, a
-// stereo buffer pair, the host's window, and the comparison of two effects.
+// The validator's working parts shared by the scenarios: the host's answer to
+// the time request, a stereo buffer pair, and the comparison of two effects.
+// The effects are the host library's (hostkit::Effect): the validator drives
+// the plug-in through its record alone.
 #pragma once
 
-#include "tools/validate/PluginHost.h"
-#include "tools/validate/Random.h"
+#include "hostkit/Effect.h"
+#include "hostkit/win32/Screen.h"
+#include "tests/validate/Random.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <windows.h>
+
+// Makes `host` answer the time request on each thread with what that thread
+// last gave answerTimeWith, and count those requests per thread.
+void answerTimePerThread(hostkit::Plugin& host);
+// The answer the calling thread gives to reqGetTime: a transport record
+// (which must stay valid while that thread renders) or null.
+void answerTimeWith(TransportInfo* info);
+// reqGetTime requests the calling thread has answered so far.
+int timeRequestsOnThisThread();
+
+// The process's private bytes, 0 when the platform does not say.
+size_t privateBytes();
 
 // Two channels in, two out, owned by the host and never shorter than the
 // frames it asks for. inPlace makes the output pointers those of the input,
@@ -29,31 +44,6 @@ struct StereoBuffer {
     float* outputs[2];
 };
 
-// One effect opened through main; closed by close() or the destructor.
-// The thread that calls process() is the effect's audio thread.
-class EffectHandle {
-public:
-    explicit EffectHandle(PluginHost& host);
-    ~EffectHandle();
-    EffectHandle(const EffectHandle&) = delete;
-    EffectHandle& operator=(const EffectHandle&) = delete;
-
-    bool valid() const { return record != nullptr; }
-    EffectRecord* get() const { return record; }
-
-    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                      float opt = 0.0f);
-    void setParam(int32_t index, float value);
-    float getParam(int32_t index);
-    enum class Mode { Add, Replace };
-    void process(StereoBuffer& buffer, int32_t frames, Mode mode);
-    intptr_t close();
-
-private:
-    PluginHost& host;
-    EffectRecord* record;   // the plug-in's; null once closed
-};
-
 // The ten parameters and nine programs of the effect, as a host sees them.
 constexpr int kParams = 10;
 constexpr int kPrograms = 9;
@@ -66,9 +56,9 @@ struct EffectState {
     float values[kPrograms][kParams] = {};
     std::string names[kPrograms];
 };
-EffectState readState(EffectHandle& effect);
+EffectState readState(hostkit::Effect& effect);
 // Makes `effect` hold `state` through setParam, program names and selection.
-void writeState(EffectHandle& effect, const EffectState& state);
+void writeState(hostkit::Effect& effect, const EffectState& state);
 // Empty when equal (values compared bit for bit), else the first difference.
 std::string compareState(const EffectState& expected, const EffectState& actual);
 
@@ -76,19 +66,11 @@ std::string compareState(const EffectState& expected, const EffectState& actual)
 // same input with the same transport for `blocks` blocks, and answers the
 // first difference or non-finite sample, empty when the outputs agree bit
 // for bit. Runs on the calling thread, which becomes both effects' audio thread.
-std::string compareOutputs(EffectHandle& a, EffectHandle& b, Random& random, int blocks);
+std::string compareOutputs(hostkit::Effect& a, hostkit::Effect& b, Random& random, int blocks);
 
 // A transport that advances `frames` at 120 quarter notes per minute: valid
 // fields, playing, no change flag.
 void advanceTransport(TransportInfo& info, int frames, double sampleRate);
-
-// The host's own visible window for editors; null when no display.
-HWND createHostWindow(int width, int height);
-void destroyHostWindow(HWND window);
-// Dispatches what is queued for this thread's windows, without waiting.
-void pumpMessages();
-// Child windows of `parent` (the editor's frame window, when open).
-int childWindowCount(HWND parent);
 
 bool sameBits(float a, float b);
 std::string floatText(float v);

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-class PluginHost;
+namespace hostkit {
+class Plugin;
+}
 
 // One run of one scenario: its own random stream, the level chosen on the
 // command line, and what it found.
 struct ScenarioRun {
-    ScenarioRun(PluginHost& host, uint64_t seed, int level, int scale)
+    ScenarioRun(hostkit::Plugin& host, uint64_t seed, int level, int scale)
         : host(host), seed(seed), level(level), scale(scale) {}
 
     // Keeps the first few faults; the count of all of them goes to the report.
@@ -19,7 +21,7 @@ struct ScenarioRun {
     // The iteration count for the run's level, times the soak scale.
     int count(int atLevel1, int atLevel2, int atLevel3) const;
 
-    PluginHost& host;
+    hostkit::Plugin& host;   // loaded the plug-in; answers and counts its requests
     uint64_t seed;
     int level;   // 1 to 3
     int scale;   // 1 for the regular battery

@@ -7,9 +7,9 @@
 // One line per scenario, PASS or FAIL, then "N passed, N failed"; the exit
 // code is 1 when anything failed, 2 when the command line or the DLL is
 // wrong and 3 when the plug-in crashed the process. The same seed replays the same actions.
-#include "tools/validate/PluginHost.h"
-#include "tools/validate/Random.h"
-#include "tools/validate/Scenarios.h"
+#include "tests/validate/Harness.h"
+#include "tests/validate/Random.h"
+#include "tests/validate/Scenarios.h"
 
 #include <chrono>
 #include <cstdio>
@@ -109,12 +109,14 @@ int main(int argc, char** argv)
         return 2;
     }
     SetUnhandledExceptionFilter(reportCrash);
-    PluginHost host;
-    std::string why;
-    if (!host.load(options.dll, why)) {
-        std::fprintf(stderr, "gyre-validate: %s\n", why.c_str());
+    // Thousands of effects come and go: the host keeps only the count of
+    // requests that name none of them.
+    hostkit::Plugin host(options.dll, hostkit::Plugin::Recording::Nothing);
+    if (!host.ok()) {
+        std::fprintf(stderr, "gyre-validate: %s\n", host.error().c_str());
         return 2;
     }
+    answerTimePerThread(host);
     std::printf("gyre-validate: %s, seed %llu, level %d%s\n", options.dll.c_str(),
                 static_cast<unsigned long long>(options.seed), options.level,
                 options.scale > 1 ? (", scale " + std::to_string(options.scale)).c_str() : "");
@@ -127,13 +129,13 @@ int main(int argc, char** argv)
         ScenarioRun run(host, Random::derive(options.seed, scenario.number), options.level,
                         options.scale);
         currentScenario = scenario.name;
-        int straysBefore = host.strayRequests();
+        int straysBefore = host.strays();
         auto start = std::chrono::steady_clock::now();
         scenario.run(run);
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (host.strayRequests() != straysBefore)
-            run.fail(std::to_string(host.strayRequests() - straysBefore) +
+        if (host.strays() != straysBefore)
+            run.fail(std::to_string(host.strays() - straysBefore) +
                      " requests named no live effect");
         bool ok = run.faults == 0;
         (ok ? passed : failed) += 1;

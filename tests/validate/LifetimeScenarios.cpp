@@ -1,7 +1,7 @@
 // Scenarios 1 and 2: effects and editors made and unmade many times, with the
 // process's memory watched and an audio thread running beside the editor.
-#include "tools/validate/Harness.h"
-#include "tools/validate/Scenarios.h"
+#include "tests/validate/Harness.h"
+#include "tests/validate/Scenarios.h"
 
 #include "host/Opcodes.h"
 
@@ -19,6 +19,18 @@ namespace {
 constexpr size_t kMemorySlack = 1024 * 1024;
 
 std::string kibText(size_t bytes) { return std::to_string(bytes / 1024) + " KiB"; }
+
+// Fails the run when private memory grew past the slack after the warm-up;
+// answers the growth for the report ("n/a" where the platform does not say).
+std::string checkGrowth(ScenarioRun& run, size_t baseline, size_t final)
+{
+    if (!baseline || !final)
+        return "n/a";
+    const size_t grown = final > baseline ? final - baseline : 0;
+    if (grown > kMemorySlack)
+        run.fail("private memory grew by " + kibText(grown) + " after the warm-up");
+    return "+" + kibText(grown);
+}
 
 struct HostRect {
     int16_t top, left, bottom, right;
@@ -40,26 +52,26 @@ std::string checkRecord(const EffectRecord* record)
 
 // Opens the editor in `window`, idles it a few times, and closes it unless
 // `leaveOpen`. Answers the fault, empty when there was none.
-std::string cycleEditor(EffectHandle& effect, HWND window, Random& random, bool leaveOpen)
+std::string cycleEditor(hostkit::Effect& effect, HWND window, Random& random, bool leaveOpen)
 {
     HostRect* rect = nullptr;
     if (effect.dispatch(opEditorRect, 0, 0, &rect) != 1 || !rect || rect->right != 308 ||
         rect->bottom != 214)
         return "the editor reports no 308 x 214 rectangle";
     effect.dispatch(opEditorOpen, 0, 0, window);
-    pumpMessages();
+    hostkit::Screen::pump();
     for (int i = random.between(1, 4); i > 0; --i) {
         if (random.chance(30))
-            effect.setParam(random.between(0, kParams - 1), random.unit());
+            effect.setParameter(random.between(0, kParams - 1), random.unit());
         effect.dispatch(opEditorIdle);
-        pumpMessages();
+        hostkit::Screen::pump();
     }
     if (leaveOpen)
         return std::string();
     effect.dispatch(opEditorClose);
-    pumpMessages();
-    if (childWindowCount(window) != 0)
-        return "the editor left " + std::to_string(childWindowCount(window)) +
+    hostkit::Screen::pump();
+    if (hostkit::Screen::childWindowCount(window) != 0)
+        return "the editor left " + std::to_string(hostkit::Screen::childWindowCount(window)) +
                " windows behind after closing";
     return std::string();
 }
@@ -69,12 +81,12 @@ std::string cycleEditor(EffectHandle& effect, HWND window, Random& random, bool 
 void openAndClose(ScenarioRun& run)
 {
     Random random(run.seed);
-    HWND window = createHostWindow(420, 320);
+    HWND window = hostkit::Screen::makeWindow(40, 40, 420, 320);
     if (!window)
         run.fail("no host window for the editors (is a display set?)");
     StereoBuffer buffer;
     TransportInfo transport{};
-    PluginHost::answerTimeWith(&transport);
+    answerTimeWith(&transport);
 
     const int effects = run.count(100, 300, 1000);
     const int warmUp = effects / 5;
@@ -82,9 +94,9 @@ void openAndClose(ScenarioRun& run)
     int editors = 0, twins = 0, closedOpen = 0;
     for (int n = 0; n < effects; ++n) {
         if (n == warmUp)
-            baseline = PluginHost::privateBytes();
-        EffectHandle effect(run.host);
-        std::string fault = checkRecord(effect.get());
+            baseline = privateBytes();
+        hostkit::Effect effect(run.host);
+        std::string fault = checkRecord(effect.record());
         if (!fault.empty()) {
             run.fail(fault);
             continue;
@@ -92,9 +104,9 @@ void openAndClose(ScenarioRun& run)
         if (random.chance(10)) {
             // A second instance alive beside the first, as a host with two
             // tracks has.
-            EffectHandle twin(run.host);
-            if (!twin.valid() || twin.get() == effect.get() ||
-                twin.get()->effectObject == effect.get()->effectObject)
+            hostkit::Effect twin(run.host);
+            if (!twin.ok() || twin.record() == effect.record() ||
+                twin.record()->effectObject == effect.record()->effectObject)
                 run.fail("two calls of main gave no two independent effects");
             else if (twin.close() != 1)
                 run.fail("opClose did not answer 1");
@@ -107,7 +119,7 @@ void openAndClose(ScenarioRun& run)
         effect.dispatch(opSetActive, 0, 1);
         int frames = random.between(1, 512);
         buffer.fillInput(random, frames);
-        effect.process(buffer, frames, EffectHandle::Mode::Replace);
+        effect.process(buffer.inputs, buffer.outputs, frames, hostkit::Effect::Mode::Replace);
         if (!buffer.outputFinite(frames))
             run.fail("non-finite output from a new effect");
         advanceTransport(transport, frames, 44100.0);
@@ -126,23 +138,17 @@ void openAndClose(ScenarioRun& run)
         if (effect.close() != 1)
             run.fail("opClose did not answer 1");
         if (leaveOpen) {
-            pumpMessages();
-            if (childWindowCount(window) != 0)
+            hostkit::Screen::pump();
+            if (hostkit::Screen::childWindowCount(window) != 0)
                 run.fail("closing an effect with its editor open left its window behind");
             ++closedOpen;
         }
     }
-    size_t final = PluginHost::privateBytes();
-    PluginHost::answerTimeWith(nullptr);
-    destroyHostWindow(window);
+    size_t final = privateBytes();
+    answerTimeWith(nullptr);
+    hostkit::Screen::destroyWindow(window);
 
-    std::string growth = "n/a";
-    if (baseline && final) {
-        size_t grown = final > baseline ? final - baseline : 0;
-        growth = "+" + kibText(grown);
-        if (grown > kMemorySlack)
-            run.fail("private memory grew by " + kibText(grown) + " after the warm-up");
-    }
+    const std::string growth = checkGrowth(run, baseline, final);
     run.summary = std::to_string(effects) + " effects (" + std::to_string(twins) + " beside another), " +
                   std::to_string(editors) + " editors (" + std::to_string(closedOpen) +
                   " left open at close), memory " + growth;
@@ -151,15 +157,15 @@ void openAndClose(ScenarioRun& run)
 void editorChurn(ScenarioRun& run)
 {
     Random random(run.seed);
-    HWND window = createHostWindow(420, 320);
+    HWND window = hostkit::Screen::makeWindow(40, 40, 420, 320);
     if (!window) {
         run.fail("no host window for the editor (is a display set?)");
         return;
     }
-    EffectHandle effect(run.host);
-    if (!effect.valid()) {
+    hostkit::Effect effect(run.host);
+    if (!effect.ok()) {
         run.fail("main answered null");
-        destroyHostWindow(window);
+        hostkit::Screen::destroyWindow(window);
         return;
     }
 
@@ -173,24 +179,24 @@ void editorChurn(ScenarioRun& run)
         Random r(audioSeed);
         StereoBuffer buffer;
         TransportInfo transport{};
-        PluginHost::answerTimeWith(&transport);
+        answerTimeWith(&transport);
         while (!stop.load()) {
             for (int i = r.between(0, 3); i > 0; --i) {
                 if (r.chance(30))
-                    effect.setParam(kSyncParam, r.chance(50) ? 1.0f : 0.0f);
+                    effect.setParameter(kSyncParam, r.chance(50) ? 1.0f : 0.0f);
                 else
-                    effect.setParam(r.between(0, kParams - 1), r.unit());
+                    effect.setParameter(r.between(0, kParams - 1), r.unit());
             }
             int frames = r.between(1, 512);
             buffer.fillInput(r, frames);
-            effect.process(buffer, frames,
-                           r.chance(50) ? EffectHandle::Mode::Add : EffectHandle::Mode::Replace);
+            effect.process(buffer.inputs, buffer.outputs, frames,
+                           r.chance(50) ? hostkit::Effect::Mode::Add : hostkit::Effect::Mode::Replace);
             if (!buffer.outputFinite(frames))
                 ++nonFinite;
             advanceTransport(transport, frames, 44100.0);
             ++blocks;
         }
-        PluginHost::answerTimeWith(nullptr);
+        answerTimeWith(nullptr);
     });
 
     const int cycles = run.count(20, 60, 200);
@@ -199,18 +205,18 @@ void editorChurn(ScenarioRun& run)
     int opened = 0;
     for (int n = 0; n < cycles; ++n) {
         if (n == warmUp)
-            baseline = PluginHost::privateBytes();
+            baseline = privateBytes();
         HostRect* rect = nullptr;
         effect.dispatch(opEditorRect, 0, 0, &rect);
         opened += effect.dispatch(opEditorOpen, 0, 0, window) != 0;
-        pumpMessages();
+        hostkit::Screen::pump();
         // Keep the editor open across at least one audio block and some
         // automation, idling it the way a host does.
         int seen = blocks.load();
         auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (blocks.load() <= seen + 1 && std::chrono::steady_clock::now() < limit) {
             effect.dispatch(opEditorIdle);
-            pumpMessages();
+            hostkit::Screen::pump();
             std::this_thread::yield();
         }
         if (blocks.load() <= seen + 1)
@@ -223,27 +229,21 @@ void editorChurn(ScenarioRun& run)
         if (random.chance(10))
             effect.dispatch(opSetProgram, 0, random.between(0, kPrograms - 1));
         effect.dispatch(opEditorClose);
-        pumpMessages();
-        if (childWindowCount(window) != 0) {
+        hostkit::Screen::pump();
+        if (hostkit::Screen::childWindowCount(window) != 0) {
             run.fail("the editor left windows behind after closing");
             break;
         }
     }
     stop.store(true);
     audio.join();
-    size_t final = PluginHost::privateBytes();
+    size_t final = privateBytes();
     if (nonFinite.load())
         run.fail(std::to_string(nonFinite.load()) + " audio blocks gave non-finite output");
     effect.close();
-    destroyHostWindow(window);
+    hostkit::Screen::destroyWindow(window);
 
-    std::string growth = "n/a";
-    if (baseline && final) {
-        size_t grown = final > baseline ? final - baseline : 0;
-        growth = "+" + kibText(grown);
-        if (grown > kMemorySlack)
-            run.fail("private memory grew by " + kibText(grown) + " after the warm-up");
-    }
+    const std::string growth = checkGrowth(run, baseline, final);
     run.summary = std::to_string(cycles) + " editor cycles (" + std::to_string(opened) +
                   " opened), " + std::to_string(blocks.load()) + " audio blocks, memory " + growth;
 }

@@ -1,10 +1,46 @@
-#include "tools/validate/Harness.h"
+#include "tests/validate/Harness.h"
 
 #include "host/Opcodes.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include <psapi.h>
+
+namespace {
+
+thread_local TransportInfo* timeAnswer = nullptr;
+thread_local int timeRequests = 0;
+
+} // namespace
+
+void answerTimePerThread(hostkit::Plugin& host)
+{
+    host.hook = [](const hostkit::Request& call, intptr_t& answer) {
+        if (call.code != reqGetTime)
+            return false;
+        ++timeRequests;
+        answer = reinterpret_cast<intptr_t>(timeAnswer);
+        return true;
+    };
+}
+
+void answerTimeWith(TransportInfo* info) { timeAnswer = info; }
+
+int timeRequestsOnThisThread() { return timeRequests; }
+
+size_t privateBytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(),
+                                 reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                                 sizeof counters))
+        return 0;
+    // Wine leaves PrivateUsage at 0; PagefileUsage is the same commit charge.
+    return counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
+}
 
 StereoBuffer::StereoBuffer()
 {
@@ -46,48 +82,14 @@ bool StereoBuffer::outputFinite(int frames) const
     return true;
 }
 
-EffectHandle::EffectHandle(PluginHost& host) : host(host), record(host.open()) {}
-
-EffectHandle::~EffectHandle() { close(); }
-
-intptr_t EffectHandle::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                                float opt)
-{
-    return record->dispatchEntry(record, opcode, index, value, ptr, opt);
-}
-
-void EffectHandle::setParam(int32_t index, float value)
-{
-    record->setParamEntry(record, index, value);
-}
-
-float EffectHandle::getParam(int32_t index) { return record->getParamEntry(record, index); }
-
-void EffectHandle::process(StereoBuffer& buffer, int32_t frames, Mode mode)
-{
-    if (mode == Mode::Add)
-        record->processAddEntry(record, buffer.inputs, buffer.outputs, frames);
-    else
-        record->processReplaceEntry(record, buffer.inputs, buffer.outputs, frames);
-}
-
-intptr_t EffectHandle::close()
-{
-    if (!record)
-        return 0;
-    intptr_t answer = host.close(record);
-    record = nullptr;
-    return answer;
-}
-
-EffectState readState(EffectHandle& effect)
+EffectState readState(hostkit::Effect& effect)
 {
     EffectState state;
     state.program = static_cast<int32_t>(effect.dispatch(opGetProgram));
     for (int p = 0; p < kPrograms; ++p) {
         effect.dispatch(opSetProgram, 0, p);
         for (int i = 0; i < kParams; ++i)
-            state.values[p][i] = effect.getParam(i);
+            state.values[p][i] = effect.parameter(i);
         char name[1024] = {};
         effect.dispatch(opGetProgramName, 0, 0, name);
         state.names[p] = name;
@@ -96,12 +98,12 @@ EffectState readState(EffectHandle& effect)
     return state;
 }
 
-void writeState(EffectHandle& effect, const EffectState& state)
+void writeState(hostkit::Effect& effect, const EffectState& state)
 {
     for (int p = 0; p < kPrograms; ++p) {
         effect.dispatch(opSetProgram, 0, p);
         for (int i = 0; i < kParams; ++i)
-            effect.setParam(i, state.values[p][i]);
+            effect.setParameter(i, state.values[p][i]);
         std::string name = state.names[p];
         effect.dispatch(opSetProgramName, 0, 0, &name[0]);
     }
@@ -130,10 +132,10 @@ std::string compareState(const EffectState& expected, const EffectState& actual)
     return std::string();
 }
 
-std::string compareOutputs(EffectHandle& a, EffectHandle& b, Random& random, int blocks)
+std::string compareOutputs(hostkit::Effect& a, hostkit::Effect& b, Random& random, int blocks)
 {
-    EffectHandle* both[2] = {&a, &b};
-    for (EffectHandle* e : both) {
+    hostkit::Effect* both[2] = {&a, &b};
+    for (hostkit::Effect* e : both) {
         e->dispatch(opSetSampleRate, 0, 0, nullptr, 44100.0f);
         e->dispatch(opSetBlockSize, 0, 512);
         e->dispatch(opSetActive, 0, 0);
@@ -143,15 +145,15 @@ std::string compareOutputs(EffectHandle& a, EffectHandle& b, Random& random, int
     TransportInfo transport{};
     transport.tempo = 120.0;
     transport.timeFlags = kTimeFieldsValid;
-    PluginHost::answerTimeWith(&transport);
+    answerTimeWith(&transport);
     std::string result;
     for (int block = 0; block < blocks && result.empty(); ++block) {
         int frames = random.between(1, 512);
         bufA.fillInput(random, frames);
         for (int c = 0; c < 2; ++c)
             std::memcpy(bufB.inputs[c], bufA.inputs[c], frames * sizeof(float));
-        a.process(bufA, frames, EffectHandle::Mode::Replace);
-        b.process(bufB, frames, EffectHandle::Mode::Replace);
+        a.process(bufA.inputs, bufA.outputs, frames, hostkit::Effect::Mode::Replace);
+        b.process(bufB.inputs, bufB.outputs, frames, hostkit::Effect::Mode::Replace);
         for (int c = 0; c < 2 && result.empty(); ++c) {
             for (int k = 0; k < frames; ++k) {
                 float x = bufA.outputs[c][k], y = bufB.outputs[c][k];
@@ -165,7 +167,7 @@ std::string compareOutputs(EffectHandle& a, EffectHandle& b, Random& random, int
         }
         advanceTransport(transport, frames, 44100.0);
     }
-    PluginHost::answerTimeWith(nullptr);
+    answerTimeWith(nullptr);
     return result;
 }
 
@@ -175,75 +177,6 @@ void advanceTransport(TransportInfo& info, int frames, double sampleRate)
     info.timeFlags = kTimeFieldsValid;
     info.position += frames / sampleRate * info.tempo / 60.0;
     info.samplePos += frames;
-}
-
-namespace {
-
-LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-const char kHostWindowClass[] = "GyreValidateHost";
-
-} // namespace
-
-HWND createHostWindow(int width, int height)
-{
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = hostWindowProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = kHostWindowClass;
-        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        registered = RegisterClassA(&windowClass) != 0;
-        if (!registered)
-            return nullptr;
-    }
-    HWND window = CreateWindowExA(0, kHostWindowClass, "Gyre validator",
-                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, width, height,
-                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (window) {
-        ShowWindow(window, SW_SHOW);
-        UpdateWindow(window);
-        pumpMessages();
-    }
-    return window;
-}
-
-void destroyHostWindow(HWND window)
-{
-    if (window)
-        DestroyWindow(window);
-    pumpMessages();
-}
-
-void pumpMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-namespace {
-
-BOOL CALLBACK countChild(HWND, LPARAM counter)
-{
-    ++*reinterpret_cast<int*>(counter);
-    return TRUE;
-}
-
-} // namespace
-
-int childWindowCount(HWND parent)
-{
-    int count = 0;
-    EnumChildWindows(parent, countChild, reinterpret_cast<LPARAM>(&count));
-    return count;
 }
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -1,137 +1,16 @@
-#include "tools/x11host/X11Host.h"
-
-#include "editor/EditorBase.h"
-#include "host/Opcodes.h"
+#include "hostkit/x11/Screen.h"
 
 #include <cairo/cairo.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
-#include <dlfcn.h>
-
-namespace x11host {
-
-namespace {
-
-Plugin* current = nullptr;
-
-typedef EffectRecord* (*MainFn)(HostRequestFn);
-
-}  // namespace
-
-// -- Plugin ----------------------------------------------------------------
-
-Plugin::Plugin(const std::string& path)
-{
-    current = this;
-    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = dlerror();
-        problem = why ? why : "cannot load";
-        return;
-    }
-    MainFn entry = reinterpret_cast<MainFn>(dlsym(library, "main"));
-    if (!entry) {
-        problem = "no main";
-        return;
-    }
-    record = entry(&Plugin::callback);
-    if (!record) {
-        problem = "main refused";
-        return;
-    }
-    dispatch(opOpen);
-    dispatch(opSetSampleRate, 0, 0, nullptr, 44100.0f);
-    dispatch(opSetBlockSize, 0, 512);
-}
-
-Plugin::~Plugin()
-{
-    if (record)
-        dispatch(opClose);
-    record = nullptr;
-    if (library)
-        dlclose(library);
-    if (current == this)
-        current = nullptr;
-}
-
-intptr_t Plugin::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
-{
-    return record ? record->dispatchEntry(record, opcode, index, value, ptr, opt) : 0;
-}
-
-float Plugin::parameter(int32_t index) { return record ? record->getParamEntry(record, index) : 0; }
-
-void Plugin::setParameter(int32_t index, float value)
-{
-    if (record)
-        record->setParamEntry(record, index, value);
-}
-
-bool Plugin::editorSize(int32_t& width, int32_t& height)
-{
-    EditorRect* rect = nullptr;
-    if (!dispatch(opEditorRect, 0, 0, &rect) || !rect)
-        return false;
-    width = rect->right - rect->left;
-    height = rect->bottom - rect->top;
-    return true;
-}
-
-intptr_t Plugin::openEditor(xcb_window_t parent)
-{
-    // The window id travels as the pointer value.
-    return dispatch(opEditorOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent)));
-}
-
-void Plugin::closeEditor() { dispatch(opEditorClose); }
-
-void Plugin::idle() { dispatch(opEditorIdle); }
-
-std::vector<Request> Plugin::requests() const
-{
-    std::lock_guard<std::mutex> hold(lock);
-    return recorded;
-}
-
-int Plugin::count(int32_t code) const
-{
-    std::lock_guard<std::mutex> hold(lock);
-    int n = 0;
-    for (const Request& r : recorded)
-        n += r.code == code;
-    return n;
-}
-
-void Plugin::clearRequests()
-{
-    std::lock_guard<std::mutex> hold(lock);
-    recorded.clear();
-}
-
-intptr_t Plugin::callback(EffectRecord*, int32_t code, int32_t index, intptr_t value, void*,
-                          float opt)
-{
-    Plugin* host = current;
-    if (!host)
-        return code == reqHostVersion ? 2400 : 0;
-    const Request r{code, index, value, opt};
-    if (host->onRequest)
-        host->onRequest(r);
-    if (code != reqIdle) {
-        // Idles come by the hundred during a drag; they are counted by
-        // onRequest where a test wants them.
-        std::lock_guard<std::mutex> hold(host->lock);
-        host->recorded.push_back(r);
-    }
-    return code == reqHostVersion ? 2400 : 0;
-}
+namespace hostkit {
 
 // -- Picture -----------------------------------------------------------------
 
@@ -152,9 +31,9 @@ bool Picture::writePng(const std::string& path) const
     return written;
 }
 
-// -- Display -----------------------------------------------------------------
+// -- Screen ------------------------------------------------------------------
 
-Display::Display()
+Screen::Screen()
 {
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
@@ -173,7 +52,7 @@ Display::Display()
     symbols = xcb_key_symbols_alloc(c);
 }
 
-Display::~Display()
+Screen::~Screen()
 {
     if (!connection)
         return;
@@ -184,7 +63,7 @@ Display::~Display()
     xcb_disconnect(connection);
 }
 
-xcb_window_t Display::makeWindow(int32_t x, int32_t y, int32_t width, int32_t height)
+xcb_window_t Screen::makeWindow(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     const xcb_window_t w = xcb_generate_id(connection);
     const uint32_t values[] = {0x303030, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
@@ -198,7 +77,7 @@ xcb_window_t Display::makeWindow(int32_t x, int32_t y, int32_t width, int32_t he
     return w;
 }
 
-void Display::destroyWindow(xcb_window_t window)
+void Screen::destroyWindow(xcb_window_t window)
 {
     // A fixture whose set-up found no display still tears down.
     if (!connection)
@@ -213,7 +92,7 @@ void Display::destroyWindow(xcb_window_t window)
     sync();
 }
 
-bool Display::windowExists(xcb_window_t window)
+bool Screen::windowExists(xcb_window_t window)
 {
     xcb_get_geometry_reply_t* r =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
@@ -221,7 +100,7 @@ bool Display::windowExists(xcb_window_t window)
     return r != nullptr;
 }
 
-Picture Display::capture(xcb_window_t window, int32_t width, int32_t height)
+Picture Screen::grab(xcb_window_t window, int32_t width, int32_t height)
 {
     Picture p;
     xcb_get_image_reply_t* r = xcb_get_image_reply(
@@ -244,7 +123,7 @@ Picture Display::capture(xcb_window_t window, int32_t width, int32_t height)
     return p;
 }
 
-bool Display::toScreen(xcb_window_t window, int32_t x, int32_t y, int32_t& sx, int32_t& sy)
+bool Screen::toScreen(xcb_window_t window, int32_t x, int32_t y, int32_t& sx, int32_t& sy)
 {
     xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
         connection,
@@ -259,7 +138,7 @@ bool Display::toScreen(xcb_window_t window, int32_t x, int32_t y, int32_t& sx, i
     return true;
 }
 
-xcb_window_t Display::focus()
+xcb_window_t Screen::focus()
 {
     xcb_get_input_focus_reply_t* r =
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
@@ -268,7 +147,7 @@ xcb_window_t Display::focus()
     return w;
 }
 
-std::vector<xcb_window_t> Display::topLevels()
+std::vector<xcb_window_t> Screen::topLevels()
 {
     std::vector<xcb_window_t> shown;
     xcb_query_tree_reply_t* tree =
@@ -287,12 +166,19 @@ std::vector<xcb_window_t> Display::topLevels()
     return shown;
 }
 
-void Display::sync()
+void Screen::pump()
+{
+    xcb_flush(connection);
+    while (xcb_generic_event_t* e = xcb_poll_for_event(connection))
+        std::free(e);
+}
+
+void Screen::sync()
 {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-xcb_atom_t Display::atom(const char* name)
+xcb_atom_t Screen::atom(const char* name)
 {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
         connection,
@@ -302,41 +188,41 @@ xcb_atom_t Display::atom(const char* name)
     return a;
 }
 
-void Display::moveTo(int32_t screenX, int32_t screenY)
+void Screen::moveTo(int32_t screenX, int32_t screenY)
 {
     xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, rootWindow,
                         static_cast<int16_t>(screenX), static_cast<int16_t>(screenY), 0);
     sync();
 }
 
-void Display::buttonDown(int button)
+void Screen::buttonDown(int button)
 {
     xcb_test_fake_input(connection, XCB_BUTTON_PRESS, static_cast<uint8_t>(button),
                         XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
     sync();
 }
 
-void Display::buttonUp(int button)
+void Screen::buttonUp(int button)
 {
     xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, static_cast<uint8_t>(button),
                         XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
     sync();
 }
 
-void Display::click(int button)
+void Screen::click(int button)
 {
     buttonDown(button);
     buttonUp(button);
 }
 
-void Display::wheel(int notches)
+void Screen::wheel(int notches)
 {
     const int button = notches > 0 ? 4 : 5;
     for (int i = 0; i < (notches > 0 ? notches : -notches); ++i)
         click(button);
 }
 
-uint8_t Display::keycodeOf(uint32_t keysym, bool& shifted)
+uint8_t Screen::keycodeOf(uint32_t keysym, bool& shifted)
 {
     shifted = false;
     if (!symbols)
@@ -352,7 +238,7 @@ uint8_t Display::keycodeOf(uint32_t keysym, bool& shifted)
     return code;
 }
 
-void Display::keyDown(uint32_t keysym)
+void Screen::keyDown(uint32_t keysym)
 {
     bool shifted = false;
     const uint8_t code = keycodeOf(keysym, shifted);
@@ -362,7 +248,7 @@ void Display::keyDown(uint32_t keysym)
     sync();
 }
 
-void Display::keyUp(uint32_t keysym)
+void Screen::keyUp(uint32_t keysym)
 {
     bool shifted = false;
     const uint8_t code = keycodeOf(keysym, shifted);
@@ -373,7 +259,7 @@ void Display::keyUp(uint32_t keysym)
     sync();
 }
 
-void Display::tap(uint32_t keysym)
+void Screen::tap(uint32_t keysym)
 {
     bool shifted = false;
     if (!keycodeOf(keysym, shifted))
@@ -387,7 +273,7 @@ void Display::tap(uint32_t keysym)
         keyUp(shiftKey);
 }
 
-void Display::type(const std::string& text)
+void Screen::type(const std::string& text)
 {
     for (char c : text)
         tap(static_cast<unsigned char>(c));   // ASCII keysyms are the characters
@@ -395,7 +281,7 @@ void Display::type(const std::string& text)
 
 // -- Drag and drop -------------------------------------------------------------
 
-DropOutcome dragAndDrop(Display& display, xcb_window_t target, xcb_window_t source,
+DropOutcome dragAndDrop(Screen& display, xcb_window_t target, xcb_window_t source,
                         const std::vector<std::string>& types, const std::string& data,
                         const std::function<void()>& ui)
 {
@@ -455,7 +341,7 @@ DropOutcome dragAndDrop(Display& display, xcb_window_t target, xcb_window_t sour
     return outcome;
 }
 
-bool serveSelection(Display& display, const xcb_generic_event_t* event, const std::string& data)
+bool serveSelection(Screen& display, const xcb_generic_event_t* event, const std::string& data)
 {
     if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
         return false;
@@ -476,7 +362,7 @@ bool serveSelection(Display& display, const xcb_generic_event_t* event, const st
     return true;
 }
 
-std::string selectionText(Display& display, xcb_window_t requestor, const char* selection,
+std::string selectionText(Screen& display, xcb_window_t requestor, const char* selection,
                           const std::function<void()>& ui)
 {
     xcb_connection_t* c = display.xcb();
@@ -549,4 +435,4 @@ bool idleUntil(const std::function<bool()>& done, const std::function<void()>& u
     return true;
 }
 
-}  // namespace x11host
+}  // namespace hostkit

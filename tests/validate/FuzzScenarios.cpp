@@ -1,7 +1,7 @@
 // Scenarios 3 to 6: hostile opcodes, parameter values, stream settings and
 // transport records, with the effect's state tracked the way a host sees it.
-#include "tools/validate/Harness.h"
-#include "tools/validate/Scenarios.h"
+#include "tests/validate/Harness.h"
+#include "tests/validate/Scenarios.h"
 
 #include "host/Opcodes.h"
 
@@ -206,7 +206,7 @@ struct HostRect {   // the editor rectangle as a host reads it
 
 // One audio block of random shape on the calling thread. Answers false when
 // a finite input gave a non-finite output.
-bool renderRandomBlock(EffectHandle& effect, StereoBuffer& buffer, Random& random,
+bool renderRandomBlock(hostkit::Effect& effect, StereoBuffer& buffer, Random& random,
                        int maxFrames)
 {
     int frames = random.chance(10) ? random.between(0, 1) : random.between(0, maxFrames);
@@ -215,7 +215,7 @@ bool renderRandomBlock(EffectHandle& effect, StereoBuffer& buffer, Random& rando
     bool add = random.chance(50);
     if (add)
         buffer.fillOutput(random, frames);
-    effect.process(buffer, frames, add ? EffectHandle::Mode::Add : EffectHandle::Mode::Replace);
+    effect.process(buffer.inputs, buffer.outputs, frames, add ? hostkit::Effect::Mode::Add : hostkit::Effect::Mode::Replace);
     return buffer.outputFinite(frames);
 }
 
@@ -236,23 +236,23 @@ bool waitPast(const std::atomic<int>& counter, int target)
 void opcodeFuzz(ScenarioRun& run)
 {
     Random random(run.seed);
-    EffectHandle effect(run.host);
-    if (!effect.valid()) {
+    hostkit::Effect effect(run.host);
+    if (!effect.ok()) {
         run.fail("main answered null");
         return;
     }
     EffectState expected = readState(effect);
     EffectRecord recordBefore;
-    std::memcpy(&recordBefore, effect.get(), sizeof recordBefore);
+    std::memcpy(&recordBefore, effect.record(), sizeof recordBefore);
 
-    HWND window = createHostWindow(420, 320);
+    HWND window = hostkit::Screen::makeWindow(40, 40, 420, 320);
     bool editorOpen = false;
     int editorOpens = 0;
     std::vector<char> scratch(kScratch);
     void* slot = nullptr;
     StereoBuffer audio;
     TransportInfo transport{};
-    PluginHost::answerTimeWith(&transport);
+    answerTimeWith(&transport);
 
     const int operations = run.count(2000, 10000, 50000);
     int sent = 0;
@@ -371,21 +371,21 @@ void opcodeFuzz(ScenarioRun& run)
                 editorOpen = true;
                 ++editorOpens;
             }
-            pumpMessages();
+            hostkit::Screen::pump();
             break;
         case opEditorClose:
             editorOpen = false;
-            pumpMessages();
+            hostkit::Screen::pump();
             break;
         case opEditorIdle:
-            pumpMessages();
+            hostkit::Screen::pump();
             break;
         case opVendorSpecific:
             // The wheel turns whatever control the editor's frame picks:
             // take over what it changed, which must still be a normal value.
             if (index == kWheelSelector && editorOpen) {
                 for (int i = 0; i < kParams; ++i) {
-                    float v = effect.getParam(i);
+                    float v = effect.parameter(i);
                     if (!(v >= 0.0f && v <= 1.0f))
                         run.fail(what + " left parameter " + std::to_string(i) + " at " +
                                  floatText(v));
@@ -414,11 +414,11 @@ void opcodeFuzz(ScenarioRun& run)
     }
     if (editorOpen)
         effect.dispatch(opEditorClose);
-    destroyHostWindow(window);
-    PluginHost::answerTimeWith(nullptr);
+    hostkit::Screen::destroyWindow(window);
+    answerTimeWith(nullptr);
 
     // Still the same effect: the record, the fixed answers and the state.
-    if (std::memcmp(&recordBefore, effect.get(), sizeof recordBefore) != 0)
+    if (std::memcmp(&recordBefore, effect.record(), sizeof recordBefore) != 0)
         run.fail("the exchange record changed");
     char vendor[kScratch] = {};
     if (effect.dispatch(opGetVendorText, 0, 0, vendor) != 1 || std::strcmp(vendor, "Kestrova") != 0)
@@ -427,7 +427,7 @@ void opcodeFuzz(ScenarioRun& run)
     if (!fault.empty())
         run.fail("after the fuzz: " + fault);
 
-    EffectHandle fresh(run.host);
+    hostkit::Effect fresh(run.host);
     writeState(fresh, expected);
     fault = compareOutputs(effect, fresh, random, 32);
     if (!fault.empty())
@@ -440,9 +440,9 @@ void opcodeFuzz(ScenarioRun& run)
 void parameterFuzz(ScenarioRun& run)
 {
     Random random(run.seed);
-    EffectHandle effect(run.host);
-    EffectHandle fresh(run.host);
-    if (!effect.valid() || !fresh.valid()) {
+    hostkit::Effect effect(run.host);
+    hostkit::Effect fresh(run.host);
+    if (!effect.ok() || !fresh.ok()) {
         run.fail("main answered null");
         return;
     }
@@ -454,16 +454,16 @@ void parameterFuzz(ScenarioRun& run)
         Random r(audioSeed);
         StereoBuffer buffer;
         TransportInfo transport{};
-        PluginHost::answerTimeWith(&transport);
+        answerTimeWith(&transport);
         while (!stop.load()) {
             int frames = r.between(1, 512);
             buffer.fillInput(r, frames);
-            effect.process(buffer, frames,
-                           r.chance(50) ? EffectHandle::Mode::Add : EffectHandle::Mode::Replace);
+            effect.process(buffer.inputs, buffer.outputs, frames,
+                           r.chance(50) ? hostkit::Effect::Mode::Add : hostkit::Effect::Mode::Replace);
             advanceTransport(transport, frames, 44100.0);
             ++blocks;
         }
-        PluginHost::answerTimeWith(nullptr);
+        answerTimeWith(nullptr);
     });
 
     std::vector<char> scratch(kScratch);
@@ -486,9 +486,9 @@ void parameterFuzz(ScenarioRun& run)
                 index = random.pick(kIndices);
                 value = random.chance(70) ? random.pick(kHostileValues) : random.signedUnit() * 3;
             }
-            effect.setParam(index, value);
+            effect.setParameter(index, value);
             ++changes;
-            float back = effect.getParam(index);
+            float back = effect.parameter(index);
             bool inRange = index >= 0 && index < kParams;
             if (!sameBits(back, inRange ? value : 0.0f))
                 run.fail("parameter " + std::to_string(index) + " set to " + floatText(value) +
@@ -518,8 +518,8 @@ void parameterFuzz(ScenarioRun& run)
         float v = random.unit();
         if (i == kSyncParam || i == 8 || i == 9)
             v = random.chance(50) ? 1.0f : 0.0f;
-        effect.setParam(i, v);
-        fresh.setParam(i, v);
+        effect.setParameter(i, v);
+        fresh.setParameter(i, v);
     }
     std::string fault = compareOutputs(effect, fresh, random, 64);
     if (!fault.empty())
@@ -532,8 +532,8 @@ void parameterFuzz(ScenarioRun& run)
 void streamChanges(ScenarioRun& run)
 {
     Random random(run.seed);
-    EffectHandle effect(run.host);
-    if (!effect.valid()) {
+    hostkit::Effect effect(run.host);
+    if (!effect.ok()) {
         run.fail("main answered null");
         return;
     }
@@ -547,7 +547,7 @@ void streamChanges(ScenarioRun& run)
 
     StereoBuffer buffer;
     TransportInfo transport{};
-    PluginHost::answerTimeWith(&transport);
+    answerTimeWith(&transport);
     float rate = 44100.0f;
     const int steps = run.count(500, 2000, 8000);
     int rendered = 0, rateChanges = 0;
@@ -573,7 +573,7 @@ void streamChanges(ScenarioRun& run)
             effect.dispatch(opSetProgram, 0, random.between(0, kPrograms - 1));
             break;
         case 5:
-            effect.setParam(random.between(0, kParams - 1), random.unit());
+            effect.setParameter(random.between(0, kParams - 1), random.unit());
             break;
         default: {
             int32_t frames = random.chance(60) ? random.pick(kFrames)
@@ -588,8 +588,8 @@ void streamChanges(ScenarioRun& run)
             if (frames <= 0)
                 for (int c = 0; c < 2; ++c)
                     before[c].assign(buffer.outputs[c], buffer.outputs[c] + filled);
-            effect.process(buffer, frames,
-                           add ? EffectHandle::Mode::Add : EffectHandle::Mode::Replace);
+            effect.process(buffer.inputs, buffer.outputs, frames,
+                           add ? hostkit::Effect::Mode::Add : hostkit::Effect::Mode::Replace);
             ++rendered;
             if (frames <= 0) {
                 for (int c = 0; c < 2; ++c)
@@ -604,7 +604,7 @@ void streamChanges(ScenarioRun& run)
         }
         }
     }
-    PluginHost::answerTimeWith(nullptr);
+    answerTimeWith(nullptr);
     run.summary = std::to_string(rendered) + " blocks, " + std::to_string(rateChanges) +
                   " rate changes";
 }
@@ -612,8 +612,8 @@ void streamChanges(ScenarioRun& run)
 void transportFuzz(ScenarioRun& run)
 {
     Random random(run.seed);
-    EffectHandle effect(run.host);
-    if (!effect.valid()) {
+    hostkit::Effect effect(run.host);
+    if (!effect.ok()) {
         run.fail("main answered null");
         return;
     }
@@ -632,18 +632,18 @@ void transportFuzz(ScenarioRun& run)
     TransportInfo transport{};
     double position = 0.0;
     bool sync = true;
-    effect.setParam(kSyncParam, 1.0f);
+    effect.setParameter(kSyncParam, 1.0f);
     const int blocks = run.count(500, 2000, 8000);
     int nullAnswers = 0;
     for (int n = 0; n < blocks; ++n) {
         if (random.chance(5)) {
             sync = !sync;
-            effect.setParam(kSyncParam, sync ? 1.0f : 0.0f);
+            effect.setParameter(kSyncParam, sync ? 1.0f : 0.0f);
         }
         if (random.chance(10)) {
             // Any parameter but Sync, which this scenario keeps track of.
             static const int32_t kOthers[] = {0, 1, 2, 4, 4, 4, 5, 6, 7, 8, 9};
-            effect.setParam(random.pick(kOthers), random.unit());
+            effect.setParameter(random.pick(kOthers), random.unit());
         }
         if (random.chance(3))
             effect.dispatch(opSetSampleRate, 0, 0, nullptr, random.pick(kRates));
@@ -665,15 +665,15 @@ void transportFuzz(ScenarioRun& run)
             transport.tempo = random.pick(kOddTempos);
         bool answerNull = random.chance(15);
         nullAnswers += answerNull;
-        PluginHost::answerTimeWith(answerNull ? nullptr : &transport);
+        answerTimeWith(answerNull ? nullptr : &transport);
 
-        int requestsBefore = PluginHost::timeRequestsOnThisThread();
+        int requestsBefore = timeRequestsOnThisThread();
         buffer.fillInput(random, frames);
         bool add = random.chance(50);
         if (add)
             buffer.fillOutput(random, frames);
-        effect.process(buffer, frames, add ? EffectHandle::Mode::Add : EffectHandle::Mode::Replace);
-        int requests = PluginHost::timeRequestsOnThisThread() - requestsBefore;
+        effect.process(buffer.inputs, buffer.outputs, frames, add ? hostkit::Effect::Mode::Add : hostkit::Effect::Mode::Replace);
+        int requests = timeRequestsOnThisThread() - requestsBefore;
         if (requests != (sync ? 1 : 0))
             run.fail("a block with Sync " + std::string(sync ? "on" : "off") + " sent " +
                      std::to_string(requests) + " time requests");
@@ -686,7 +686,7 @@ void transportFuzz(ScenarioRun& run)
             run.fail(text);
         }
     }
-    PluginHost::answerTimeWith(nullptr);
+    answerTimeWith(nullptr);
     run.summary = std::to_string(blocks) + " blocks, " + std::to_string(nullAnswers) +
                   " answered with null";
 }
