@@ -4,7 +4,7 @@
 // the mouse in a loop of their own.
 #pragma once
 
-#include "editor/EditorBase.h"
+#include "host/EditorBase.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "effect/ModulatorEffect.h"
 
-#include "editor/EditorBase.h"
 #include "effect/WaveTables.h"
+#include "host/EditorBase.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // tests. Records what the effect tells its editor.
 #pragma once
 
-#include "editor/EditorBase.h"
+#include "host/EditorBase.h"
 
 #include <atomic>
 #include <mutex>

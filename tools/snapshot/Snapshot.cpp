@@ -5,9 +5,9 @@
 //
 //   gyre-snapshot [--program N] [--dll path] [--out picture.png]
 //                 [--click x,y]...   (a click in the editor before the capture)
+#include "host/EditorBase.h"
 #include "host/EffectRecord.h"
 #include "host/Opcodes.h"
-#include "editor/EditorBase.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "tools/x11host/X11Host.h"
 
-#include "editor/EditorBase.h"
+#include "host/EditorBase.h"
 #include "host/Opcodes.h"
 
 #include <cairo/cairo.h>
