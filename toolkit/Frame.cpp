@@ -1,16 +1,15 @@
 #include "toolkit/Frame.h"
 
-#include "editor/GuiEditor.h"
-#include "host/ExtendedEffect.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/FrameOwner.h"
 #include "toolkit/WindowCanvas.h"
 
 #include <new>
 
-Frame::Frame(const Rect& bounds, void* parentWindow, GuiEditor* editor)
+Frame::Frame(const Rect& bounds, void* parentWindow, FrameOwner* owner)
     : Widget(bounds),
-      editor_(editor),
+      owner(owner),
       parentWindow(parentWindow),
       backdrop(nullptr),
       childCount_(0),
@@ -329,28 +328,30 @@ void Frame::setFocusChild(Widget* widget)
         previous->focusLost(nullptr);
 }
 
-// -- The way back to the editor -------------------------------------------
+// -- The way back to the owner --------------------------------------------
 
-GuiEditor* Frame::editor() { return editor_; }
+FrameOwner* Frame::editor() { return owner; }
 
 void Frame::pacedIdle()
 {
-    if (editor_)
-        editor_->pacedIdle();
+    if (owner)
+        owner->pacedIdle();
 }
 
-uint32_t Frame::ticks() { return editor_ ? GuiEditor::tickCount() : 0; }
+uint32_t Frame::ticks() { return owner ? owner->ticks() : 0; }
 
-int Frame::knobMode() { return ::knobMode; }
+// The knobs of a frame without an owner drag as they do before the host
+// first chooses a mode.
+int Frame::knobMode() { return owner ? owner->knobMode() : 0; }
 
 void Frame::beginParamEdit(int index)
 {
-    if (editor_ && editor_->owner())
-        editor_->owner()->askBeginEdit(index);
+    if (owner)
+        owner->beginParamEdit(index);
 }
 
 void Frame::endParamEdit(int index)
 {
-    if (editor_ && editor_->owner())
-        editor_->owner()->askEndEdit(index);
+    if (owner)
+        owner->endParamEdit(index);
 }

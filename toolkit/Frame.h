@@ -8,6 +8,7 @@
 #include "toolkit/Widget.h"
 
 class Bitmap;
+class FrameOwner;
 
 // UI thread only. Takes over the creator's reference of each child it is
 // given and releases every child when it is destroyed. The logic is the same
@@ -17,8 +18,9 @@ class Frame : public Widget {
 public:
     // `parentWindow` is the host's window as the host handed it over: an HWND
     // on Win32, an X11 window id as a pointer value on X11. Null makes a
-    // frame without a window.
-    Frame(const Rect& bounds, void* parentWindow, GuiEditor* editor);
+    // frame without a window. `owner` (the editor) may be null: then the
+    // frame's way back answers 0 and does nothing.
+    Frame(const Rect& bounds, void* parentWindow, FrameOwner* owner);
     ~Frame() override;
 
     // Widget
@@ -28,7 +30,7 @@ public:
     void refresh(Canvas* canvas) override;
     bool acceptDrop(void** data, long size, DropType type, const Point& where) override;
     bool onScroll(Canvas* canvas, const Point& where, float distance) override;
-    GuiEditor* editor() override;
+    FrameOwner* editor() override;
 
     // Takes over the caller's reference: don't release `child` afterwards.
     // Answers false and adds nothing when the list cannot grow.
@@ -48,6 +50,7 @@ public:
     void idleRefresh();
     bool anyNeedsRepaint();
     void repaintNow(Widget* view);
+    // The way back to the owner, for the widgets.
     void pacedIdle();
     uint32_t ticks();
     int knobMode();
@@ -87,7 +90,7 @@ private:
     void forgetReleased(Widget* child);
     void releaseNativeWindow();   // the platform's; the destructor's last step
 
-    GuiEditor* editor_;      // borrowed; the editor owns this frame
+    FrameOwner* owner;       // borrowed; the owner (the editor) outlives this frame
     void* parentWindow;      // the host's window; null once ours is destroyed
     Bitmap* backdrop;        // retained; released by setBackdrop and the destructor
     int childCount_;
