@@ -14,6 +14,7 @@
 #include "toolkit/Platform.h"
 
 #include <cstdio>
+#include <new>
 
 const Color EditorWhite(255, 255, 255, 0);
 const Color EditorDarkBlue(0, 15, 67, 0);
@@ -69,7 +70,10 @@ ToggleButton* makeButton(Frame* frame, const Rect& r, ValueListener* listener, i
 
 } // namespace
 
-EditorBase* createEditor(ModulatorEffect* effect) { return new ModulatorEditor(effect); }
+EditorBase* makeModulatorEditor(ModulatorEffect* effect)
+{
+    return new (std::nothrow) ModulatorEditor(effect);
+}
 
 ModulatorEditor::ModulatorEditor(ModulatorEffect* effect)
     : GuiEditor(effect),

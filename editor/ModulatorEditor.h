@@ -20,6 +20,10 @@ class ToggleButton;
 class VerticalSlider;
 class WaveformPad;
 
+// The EditorFactory of the plug-in with its bitmap editor: the editor of
+// `effect`, or null, and then no editor, when there is no memory for one.
+EditorBase* makeModulatorEditor(ModulatorEffect* effect);
+
 // The editor's own colours beside the toolkit's.
 extern const Color EditorWhite;      // field texts, the credits caption
 extern const Color EditorDarkBlue;   // field background and outline

@@ -66,17 +66,16 @@ void sendMouse(DWORD flags)
     SendInput(1, &in, sizeof in);
 }
 
+EditorBase* makeProbeEditor(ModulatorEffect* effect) { return new ProbeEditor(effect); }
+
 } // namespace
 
 EditorSession::EditorSession() : record(nullptr), effect(nullptr), editor(nullptr), parent(nullptr)
 {
     moduleInstance = GetModuleHandleA(nullptr);
-    effect = new ModulatorEffect(&TestHost::callback);
+    effect = new ModulatorEffect(&TestHost::callback, makeProbeEditor);
     record = effect->record();
-    // Swap in the probing editor; it attaches itself in place of the first.
-    EditorBase* first = effect->editor();
-    editor = new ProbeEditor(effect);
-    delete first;
+    editor = static_cast<ProbeEditor*>(effect->editor());
     parent = makeParentWindow();
     pumpMessages();
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include "host/PluginMain.h"
+#include "tests/support/FakeEditor.h"
 #endif
 
 namespace {
@@ -24,7 +25,9 @@ PluginMainFn loadPluginMain()
     return reinterpret_cast<PluginMainFn>(
         reinterpret_cast<void*>(GetProcAddress(module, "main")));
 #else
-    return pluginMain;
+    // The linked core with the test double for an editor, where the DLL has
+    // its bitmap editor: the record's editor bit is set in both.
+    return [](HostRequestFn callback) { return pluginMain(callback, makeFakeEditor); };
 #endif
 }
 

@@ -22,7 +22,8 @@ struct RequestCall {
 typedef EffectRecord* (*PluginMainFn)(HostRequestFn);
 
 // The plug-in's exported main: from Gyre.dll beside the test program on
-// Windows, the statically linked one natively. Fails the test when missing.
+// Windows, the statically linked core with the test editor natively. Fails
+// the test when missing.
 PluginMainFn loadPluginMain();
 
 // One host at a time answers the callback; the constructor makes it current.

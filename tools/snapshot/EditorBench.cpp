@@ -70,7 +70,7 @@ int main()
                                   nullptr, nullptr, moduleInstance, nullptr);
     pump();
 
-    ModulatorEffect effect(hostCallback);
+    ModulatorEffect effect(hostCallback, makeModulatorEditor);
     ModulatorEditor* editor = static_cast<ModulatorEditor*>(effect.editor());
 
     const int kOpens = 30;
