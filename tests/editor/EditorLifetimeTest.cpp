@@ -3,7 +3,6 @@
 // frame would outlive the editor it calls back.
 #include "editor/ModulatorEditor.h"
 #include "effect/ModulatorEffect.h"
-#include "host/ModuleInstance.h"
 #include "host/Opcodes.h"
 #include "tests/support/TestHost.h"
 
@@ -61,7 +60,6 @@ int childCount(HWND parent)
 
 TEST(EditorLifetime, ClosingTheEffectWithTheEditorOpenTakesItsWindowDown)
 {
-    moduleInstance = GetModuleHandleA(nullptr);
     TestHost host;
     HWND parent = makeHostWindow();
     ASSERT_NE(parent, nullptr);

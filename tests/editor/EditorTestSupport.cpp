@@ -1,7 +1,6 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "effect/ModulatorEffect.h"
-#include "host/ModuleInstance.h"
 #include "host/Opcodes.h"
 #include "toolkit/Frame.h"
 #include "toolkit/win32/Handles.h"
@@ -72,7 +71,6 @@ EditorBase* makeProbeEditor(ModulatorEffect* effect) { return new ProbeEditor(ef
 
 EditorSession::EditorSession() : record(nullptr), effect(nullptr), editor(nullptr), parent(nullptr)
 {
-    moduleInstance = GetModuleHandleA(nullptr);
     effect = new ModulatorEffect(&TestHost::callback, makeProbeEditor);
     record = effect->record();
     editor = static_cast<ProbeEditor*>(effect->editor());

@@ -1,6 +1,5 @@
 #include "tests/support/GuiTestSupport.h"
 
-#include "host/ModuleInstance.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,7 +28,6 @@ bool registerTestWindowClass()
 
 void prepareGuiTests()
 {
-    moduleInstance = GetModuleHandleA(nullptr);
     SetProcessDPIAware();
 }
 

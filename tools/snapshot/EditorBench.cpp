@@ -6,7 +6,6 @@
 #include "editor/ModulatorEditor.h"
 #include "effect/ModulatorEffect.h"
 #include "effect/Parameters.h"
-#include "host/ModuleInstance.h"
 #include "toolkit/Frame.h"
 #include "toolkit/win32/Handles.h"
 
@@ -59,15 +58,14 @@ double median(std::vector<double> v)
 
 int main()
 {
-    moduleInstance = GetModuleHandleA(nullptr);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = parentProc;
-    wc.hInstance = moduleInstance;
+    wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "GyreBenchParent";
     RegisterClassA(&wc);
     HWND parent = CreateWindowExA(0, wc.lpszClassName, "Gyre bench",
                                   WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 340, 260,
-                                  nullptr, nullptr, moduleInstance, nullptr);
+                                  nullptr, nullptr, wc.hInstance, nullptr);
     pump();
 
     ModulatorEffect effect(hostCallback, makeModulatorEditor);
