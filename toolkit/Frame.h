@@ -5,13 +5,14 @@
 #pragma once
 
 #include "toolkit/Platform.h"
+#include "toolkit/Ref.h"
 #include "toolkit/Widget.h"
 
 class Bitmap;
 class FrameOwner;
 
-// UI thread only. Takes over the creator's reference of each child it is
-// given and releases every child when it is destroyed. The logic is the same
+// UI thread only. Holds the creator's reference of each child it is given
+// and lets every child go when it is destroyed. The logic is the same
 // on every platform (Frame.cpp); the window, the cursor and the drop target
 // are the platform's (toolkit/<platform>/).
 class Frame : public Widget {
@@ -35,6 +36,7 @@ public:
     // Takes over the caller's reference: don't release `child` afterwards.
     // Answers false and adds nothing when the list cannot grow.
     virtual bool addChild(Widget* child);
+    // With releaseIt false the reference goes back to the caller.
     virtual bool removeChild(Widget* child, const bool& releaseIt);
     virtual bool removeAllChildren(const bool& releaseIt);
     virtual bool hasChild(Widget* child);
@@ -42,7 +44,7 @@ public:
     virtual Widget* childAt(int index);
 
     void setBackdrop(Bitmap* bitmap);
-    Bitmap* getBackdrop() const { return backdrop; }
+    Bitmap* getBackdrop() const { return backdrop.get(); }
     bool setModalChild(Widget* widget);
     Widget* getModalChild() const { return modalChild; }
     void setFocusChild(Widget* widget);
@@ -92,10 +94,10 @@ private:
 
     FrameOwner* owner;       // borrowed; the owner (the editor) outlives this frame
     void* parentWindow;      // the host's window; null once ours is destroyed
-    Bitmap* backdrop;        // retained; released by setBackdrop and the destructor
+    Ref<Bitmap> backdrop;
     int childCount_;
     int childCapacity;
-    Widget** children;       // owned array; each child's creator reference is ours
+    Ref<Widget>* children;   // owned array, childCapacity long, in painting order
     Widget* modalChild;      // borrowed; the modal widget is also a child
     Widget* focusChild;      // borrowed
     bool awaitingFirstPaint;
