@@ -12,8 +12,6 @@ BufferedFilmstripKnob::BufferedFilmstripKnob(const Rect& bounds, ValueListener* 
       backdrop(backdrop),
       offscreen(nullptr)
 {
-    if (backdrop)
-        backdrop->retain();
     // The strip's white surround must let the backdrop through.
     seeThrough_ = true;
 }
@@ -23,8 +21,6 @@ BufferedFilmstripKnob::~BufferedFilmstripKnob()
     // The frame detaches before it releases; this covers a knob dropped
     // while still attached.
     delete offscreen;
-    if (backdrop)
-        backdrop->release();
 }
 
 void BufferedFilmstripKnob::paint(Canvas* canvas)

@@ -12,14 +12,14 @@ public:
     BufferedFilmstripKnob(const Rect& bounds, ValueListener* listener, int tag,
                           int frameCount, int frameHeight, Bitmap* filmStrip,
                           const Point& backgroundOffset, Bitmap* backdrop);
-    ~BufferedFilmstripKnob() override;   // releases backdrop
+    ~BufferedFilmstripKnob() override;
 
     // Widget
     void paint(Canvas* canvas) override;
     bool onDetach(Frame* frame) override;   // deletes the off-screen canvas
     bool onAttach(Frame* frame) override;   // makes it
 
-    Bitmap* getBackdrop() const { return backdrop; }
+    Bitmap* getBackdrop() const { return backdrop.get(); }
     OffscreenCanvas* getOffscreen() const { return offscreen; }
 
 private:
@@ -27,6 +27,6 @@ private:
     // left at `origin` of `target`.
     void compose(Canvas* target, const Point& origin);
 
-    Bitmap* backdrop;            // retained; released in the destructor
+    Ref<Bitmap> backdrop;
     OffscreenCanvas* offscreen;  // owned; exists only between onAttach and onDetach
 };

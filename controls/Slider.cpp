@@ -27,8 +27,6 @@ Slider::Slider(const Rect& bounds, ValueListener* listener, int tag, int minPos,
       transparentHandle(true),
       freeClick(true)
 {
-    if (handle)
-        handle->retain();
     setHandleOffset(Point(0, 0));
 }
 
@@ -37,8 +35,6 @@ Slider::~Slider()
     // The frame detaches before it releases; this covers a slider dropped
     // while still attached.
     delete offscreen;
-    if (handle)
-        handle->release();
 }
 
 void Slider::paint(Canvas* canvas)
@@ -126,19 +122,14 @@ void Slider::setHandleOffset(const Point& offset)
 
 void Slider::setHandleBitmap(Bitmap* bitmap)
 {
-    // Retain first so that handing in the bitmap already held keeps it alive.
-    if (bitmap)
-        bitmap->retain();
-    if (handle)
-        handle->release();
-    handle = bitmap;
+    handle.reset(bitmap);
     if (handle) {
         handleWidth = handle->width();
         handleHeight = handle->height();
     }
 }
 
-Bitmap* Slider::getHandleBitmap() { return handle; }
+Bitmap* Slider::getHandleBitmap() { return handle.get(); }
 
 void Slider::setFineFactor(float factor) { fineFactor = factor; }
 

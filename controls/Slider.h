@@ -21,7 +21,7 @@ public:
 
     Slider(const Rect& bounds, ValueListener* listener, int tag, int minPos, int maxPos,
            Bitmap* handle, Bitmap* background, const Point& backgroundOffset, int style);
-    ~Slider() override;   // releases handle
+    ~Slider() override;
 
     // Widget
     void paint(Canvas* canvas) override;
@@ -64,7 +64,7 @@ protected:
 
     Point backgroundOffset;   // where the slider's backdrop lies inside `background`
     Point handleOffset;       // the handle track's offset inside the slider
-    Bitmap* handle;           // retained; released by setHandleBitmap and the destructor
+    Ref<Bitmap> handle;
     OffscreenCanvas* offscreen;   // owned; exists only between onAttach and onDetach
     int handleWidth;
     int handleHeight;
