@@ -8,6 +8,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/GuiEditor.h"
 #include "toolkit/Geometry.h"
+#include "toolkit/Ref.h"
 
 #include <atomic>
 #include <cstdint>
@@ -86,7 +87,8 @@ private:
     BufferedFilmstripKnob* pitchKnob;            // borrowed from the frame, like all below
     BufferedFilmstripKnob* speedKnob;
     BufferedFilmstripKnob* depthKnob;
-    PopupMenuControl* noteMenu;                  // ours while out of the frame (Sync off)
+    PopupMenuControl* noteMenu;                  // the frame's while Sync is on
+    Ref<PopupMenuControl> spareNoteMenu;         // holds noteMenu while Sync is off
     VerticalSlider* mixSlider;
     VerticalSlider* outputSlider;
     TextField* pitchField;
