@@ -3,8 +3,7 @@
 #pragma once
 
 #include "controls/FilmstripKnob.h"
-
-class OffscreenCanvas;
+#include "controls/PaintBuffer.h"
 
 // UI thread only. Created with one reference, which Frame::addChild takes over.
 class BufferedFilmstripKnob : public FilmstripKnob {
@@ -20,7 +19,7 @@ public:
     bool onAttach(Frame* frame) override;   // makes it
 
     Bitmap* getBackdrop() const { return backdrop.get(); }
-    OffscreenCanvas* getOffscreen() const { return offscreen; }
+    OffscreenCanvas* getOffscreen() const { return buffer.canvas(); }
 
 private:
     // Backdrop piece, then the strip frame keyed over it, with the knob's top
@@ -28,5 +27,5 @@ private:
     void compose(Canvas* target, const Point& origin);
 
     Ref<Bitmap> backdrop;
-    OffscreenCanvas* offscreen;  // owned; exists only between onAttach and onDetach
+    PaintBuffer buffer;
 };

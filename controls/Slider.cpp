@@ -2,7 +2,6 @@
 
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
-#include "toolkit/OffscreenCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +12,6 @@ Slider::Slider(const Rect& bounds, ValueListener* listener, int tag, int minPos,
       backgroundOffset(backgroundOffset),
       handleOffset(0, 0),
       handle(handle),
-      offscreen(nullptr),
       handleWidth(handle ? handle->width() : 1),
       handleHeight(handle ? handle->height() : 1),
       trackLength(maxPos - minPos),
@@ -30,22 +28,12 @@ Slider::Slider(const Rect& bounds, ValueListener* listener, int tag, int minPos,
     setHandleOffset(Point(0, 0));
 }
 
-Slider::~Slider()
-{
-    // The frame detaches before it releases; this covers a slider dropped
-    // while still attached.
-    delete offscreen;
-}
+Slider::~Slider() = default;
 
 void Slider::paint(Canvas* canvas)
 {
-    if (offscreen) {
-        compose(offscreen, Point(0, 0));
-        offscreen->blitTo(canvas, bounds, Point(0, 0));
-    } else {
-        // Not attached, so no buffer: the same picture straight onto the target.
-        compose(canvas, Point(bounds.left, bounds.top));
-    }
+    buffer.paint(canvas, bounds,
+                 [this](Canvas* target, const Point& origin) { compose(target, origin); });
     markRepaint(false);
 }
 
@@ -95,15 +83,13 @@ bool Slider::onScroll(Canvas* canvas, const Point&, float distance)
 
 bool Slider::onDetach(Frame*)
 {
-    delete offscreen;
-    offscreen = nullptr;
+    buffer.detach();
     return true;
 }
 
 bool Slider::onAttach(Frame*)
 {
-    delete offscreen;
-    offscreen = new OffscreenCanvas(ownerFrame, viewWidth, viewHeight, ColorBlack);
+    buffer.attach(ownerFrame, viewWidth, viewHeight);
     return true;
 }
 

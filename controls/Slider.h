@@ -4,8 +4,7 @@
 #pragma once
 
 #include "controls/Control.h"
-
-class OffscreenCanvas;
+#include "controls/PaintBuffer.h"
 
 // UI thread only. Created with one reference, which Frame::addChild takes over.
 class Slider : public Control {
@@ -48,7 +47,7 @@ public:
     int getTrackLength() const { return trackLength; }
     int getMinHandlePos() const { return minHandlePos; }
     int getMaxHandlePos() const { return maxHandlePos; }
-    OffscreenCanvas* getOffscreen() const { return offscreen; }
+    OffscreenCanvas* getOffscreen() const { return buffer.canvas(); }
 
 protected:
     bool horizontal() const { return (style & kStyleHorizontal) != 0; }
@@ -65,7 +64,7 @@ protected:
     Point backgroundOffset;   // where the slider's backdrop lies inside `background`
     Point handleOffset;       // the handle track's offset inside the slider
     Ref<Bitmap> handle;
-    OffscreenCanvas* offscreen;   // owned; exists only between onAttach and onDetach
+    PaintBuffer buffer;
     int handleWidth;
     int handleHeight;
     int trackLength;
