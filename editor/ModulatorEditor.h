@@ -22,7 +22,9 @@ class VerticalSlider;
 class WaveformPad;
 
 // The EditorFactory of the plug-in with its bitmap editor: the editor of
-// `effect`, or null, and then no editor, when there is no memory for one.
+// `effect`, or null, and then no editor, when there is no memory for it.
+// FIXME: the preview tables its constructor makes, and the controls and
+// bitmaps of each open, still come from a new that throws when memory runs out.
 EditorBase* makeModulatorEditor(ModulatorEffect* effect);
 
 // The editor's own colours beside the toolkit's.
