@@ -6,7 +6,6 @@
 #include "editor/ModulatorEditor.h"
 #include "effect/ModulatorEffect.h"
 #include "effect/Parameters.h"
-#include "host/ModuleInstance.h"
 #include "hostkit/Plugin.h"
 #include "hostkit/win32/Screen.h"
 #include "toolkit/Frame.h"
@@ -42,14 +41,13 @@ double median(std::vector<double> v)
 
 int main()
 {
-    moduleInstance = GetModuleHandleA(nullptr);
     HWND parent = hostkit::Screen::makeWindow(40, 40, 340, 260);
 
     // The effect is made in-process, so that the bench reaches its editor;
     // the host answers its version and nothing else.
     hostkit::Plugin host(PluginMainFn(nullptr), hostkit::Plugin::Recording::Nothing);
     host.answerTime = false;
-    ModulatorEffect effect(&hostkit::Plugin::callback);
+    ModulatorEffect effect(&hostkit::Plugin::callback, makeModulatorEditor);
     ModulatorEditor* editor = static_cast<ModulatorEditor*>(effect.editor());
 
     const int kOpens = 30;

@@ -108,7 +108,7 @@ void run(benchmark::State& state, int32_t frames, Render render)
 void engine(benchmark::State& state, const Setting& s, int32_t frames, bool add)
 {
     resetTransport();
-    ModulatorEffect effect(&answer);
+    ModulatorEffect effect(&answer, nullptr);
     configure(effect, s);
     run(state, frames, [&](float** ins, float** outs) {
         if (add)
@@ -122,7 +122,7 @@ void yardstick(benchmark::State& state, const Setting& s, int32_t frames, bool a
 {
     resetTransport();
     // The effect only lends its program's values.
-    ModulatorEffect effect(&answer);
+    ModulatorEffect effect(&answer, nullptr);
     configure(effect, s);
     float values[kParamCount];
     for (int32_t i = 0; i < kParamCount; ++i)

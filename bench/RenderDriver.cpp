@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     const int blocks = argc > 1 ? std::atoi(argv[1]) : 200;
     const bool old = argc > 2 && std::strcmp(argv[2], "yardstick") == 0;
     const int32_t frames = 512;
-    ModulatorEffect effect(&answer);
+    ModulatorEffect effect(&answer, nullptr);
     effect.changeSampleRate(44100.0f);
     effect.selectProgram(4);
     effect.applyParam(kMonoStereo, 1.0f);

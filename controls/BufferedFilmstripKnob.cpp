@@ -1,7 +1,6 @@
 #include "controls/BufferedFilmstripKnob.h"
 
 #include "toolkit/Bitmap.h"
-#include "toolkit/OffscreenCanvas.h"
 
 BufferedFilmstripKnob::BufferedFilmstripKnob(const Rect& bounds, ValueListener* listener,
                                              int tag, int frameCount, int frameHeight,
@@ -9,48 +8,30 @@ BufferedFilmstripKnob::BufferedFilmstripKnob(const Rect& bounds, ValueListener* 
                                              Bitmap* backdrop)
     : FilmstripKnob(bounds, listener, tag, frameCount, frameHeight, filmStrip,
                     backgroundOffset),
-      backdrop(backdrop),
-      offscreen(nullptr)
+      backdrop(backdrop)
 {
-    if (backdrop)
-        backdrop->retain();
     // The strip's white surround must let the backdrop through.
     seeThrough_ = true;
 }
 
-BufferedFilmstripKnob::~BufferedFilmstripKnob()
-{
-    // The frame detaches before it releases; this covers a knob dropped
-    // while still attached.
-    delete offscreen;
-    if (backdrop)
-        backdrop->release();
-}
+BufferedFilmstripKnob::~BufferedFilmstripKnob() = default;
 
 void BufferedFilmstripKnob::paint(Canvas* canvas)
 {
-    if (offscreen) {
-        compose(offscreen, Point(0, 0));
-        offscreen->blitTo(canvas, bounds, Point(0, 0));
-    } else {
-        // Not attached, so no buffer: the same picture straight onto the
-        // target, which can flicker but shows the right frame.
-        compose(canvas, Point(bounds.left, bounds.top));
-    }
+    buffer.paint(canvas, bounds,
+                 [this](Canvas* target, const Point& origin) { compose(target, origin); });
     markRepaint(false);
 }
 
 bool BufferedFilmstripKnob::onDetach(Frame*)
 {
-    delete offscreen;
-    offscreen = nullptr;
+    buffer.detach();
     return true;
 }
 
 bool BufferedFilmstripKnob::onAttach(Frame*)
 {
-    delete offscreen;
-    offscreen = new OffscreenCanvas(ownerFrame, bounds.width(), bounds.height(), ColorBlack);
+    buffer.attach(ownerFrame, bounds.width(), bounds.height());
     return true;
 }
 

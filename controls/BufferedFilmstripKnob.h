@@ -3,8 +3,7 @@
 #pragma once
 
 #include "controls/FilmstripKnob.h"
-
-class OffscreenCanvas;
+#include "controls/PaintBuffer.h"
 
 // UI thread only. Created with one reference, which Frame::addChild takes over.
 class BufferedFilmstripKnob : public FilmstripKnob {
@@ -12,21 +11,21 @@ public:
     BufferedFilmstripKnob(const Rect& bounds, ValueListener* listener, int tag,
                           int frameCount, int frameHeight, Bitmap* filmStrip,
                           const Point& backgroundOffset, Bitmap* backdrop);
-    ~BufferedFilmstripKnob() override;   // releases backdrop
+    ~BufferedFilmstripKnob() override;
 
     // Widget
     void paint(Canvas* canvas) override;
     bool onDetach(Frame* frame) override;   // deletes the off-screen canvas
     bool onAttach(Frame* frame) override;   // makes it
 
-    Bitmap* getBackdrop() const { return backdrop; }
-    OffscreenCanvas* getOffscreen() const { return offscreen; }
+    Bitmap* getBackdrop() const { return backdrop.get(); }
+    OffscreenCanvas* getOffscreen() const { return buffer.canvas(); }
 
 private:
     // Backdrop piece, then the strip frame keyed over it, with the knob's top
     // left at `origin` of `target`.
     void compose(Canvas* target, const Point& origin);
 
-    Bitmap* backdrop;            // retained; released in the destructor
-    OffscreenCanvas* offscreen;  // owned; exists only between onAttach and onDetach
+    Ref<Bitmap> backdrop;
+    PaintBuffer buffer;
 };

@@ -21,17 +21,11 @@ Control::Control(const Rect& bounds, ValueListener* listener, int tag, Bitmap* b
       wheelStep(0.1f),
       background(background)
 {
-    if (background)
-        background->retain();
     mouseActive = true;
     seeThrough_ = false;
 }
 
-Control::~Control()
-{
-    if (background)
-        background->release();
-}
+Control::~Control() = default;
 
 bool Control::needsRepaint() { return value != drawnValue || marked; }
 
@@ -66,17 +60,9 @@ void Control::setDefaultValue(float v) { defaultValue = v; }
 float Control::getDefaultValue() { return defaultValue; }
 void Control::setTag(int t) { tag = t; }
 
-void Control::setBackground(Bitmap* bitmap)
-{
-    // Retain first so that handing in the bitmap already held keeps it alive.
-    if (bitmap)
-        bitmap->retain();
-    if (background)
-        background->release();
-    background = bitmap;
-}
+void Control::setBackground(Bitmap* bitmap) { background.reset(bitmap); }
 
-Bitmap* Control::getBackground() { return background; }
+Bitmap* Control::getBackground() { return background.get(); }
 void Control::setWheelStep(float step) { wheelStep = step; }
 float Control::getWheelStep() { return wheelStep; }
 

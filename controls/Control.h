@@ -4,6 +4,7 @@
 // value last painted is drawn at the next idle.
 #pragma once
 
+#include "toolkit/Ref.h"
 #include "toolkit/Widget.h"
 
 class Bitmap;
@@ -13,7 +14,7 @@ class ValueListener;
 class Control : public Widget {
 public:
     Control(const Rect& bounds, ValueListener* listener, int tag, Bitmap* background);
-    ~Control() override;   // releases background
+    ~Control() override;
 
     // Widget
     void paint(Canvas* canvas) override = 0;
@@ -70,5 +71,5 @@ protected:
     float minValue;
     float maxValue;
     float wheelStep;
-    Bitmap* background;        // retained; released by setBackground and the destructor
+    Ref<Bitmap> background;
 };

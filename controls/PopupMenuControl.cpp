@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -54,16 +55,12 @@ PopupMenuControl::PopupMenuControl(const Rect& bounds, ValueListener* listener, 
 {
     this->listener = listener;
     this->tag = tag;
-    if (pressedLook)
-        pressedLook->retain();
 }
 
 PopupMenuControl::~PopupMenuControl()
 {
     destroyMenu();
     PopupMenuControl::removeAllEntries();
-    if (pressedLook)
-        pressedLook->release();
 }
 
 void PopupMenuControl::paint(Canvas* canvas)
@@ -212,11 +209,11 @@ bool PopupMenuControl::addSubmenu(PopupMenuControl* submenu, const char* caption
         return false;
     if (submenuCount >= submenuCapacity) {
         const int capacity = submenuCapacity + kSubmenuGrowth;
-        PopupMenuControl** more = new (std::nothrow) PopupMenuControl*[capacity];
+        Ref<PopupMenuControl>* more = new (std::nothrow) Ref<PopupMenuControl>[capacity];
         if (!more)
             return false;
         for (int i = 0; i < submenuCount; ++i)
-            more[i] = submenus[i];
+            more[i] = std::move(submenus[i]);
         delete[] submenus;
         submenus = more;
         submenuCapacity = capacity;
@@ -230,8 +227,7 @@ bool PopupMenuControl::addSubmenu(PopupMenuControl* submenu, const char* caption
     buffer[255] = 0;
 
     entries[entryCount++] = buffer;
-    submenus[submenuCount++] = submenu;
-    submenu->retain();
+    submenus[submenuCount++].reset(submenu);
     return true;
 }
 
@@ -318,12 +314,10 @@ bool PopupMenuControl::removeAllEntries()
         delete[] entries[i];
     entryCount = 0;
     current = -1;
-    for (int i = 0; i < submenuCount; ++i)
-        submenus[i]->release();
     submenuCount = 0;
     delete[] entries;
     delete[] checks;
-    delete[] submenus;
+    delete[] submenus;   // lets every submenu go
     entries = nullptr;
     checks = nullptr;
     submenus = nullptr;

@@ -15,7 +15,7 @@ constexpr int MenuOpenOverControl = 0x200;  // the menu's top at the control's t
 constexpr int MenuCheckCurrent = 0x400;     // without MenuMultiCheck: the current entry is checked
 
 // UI thread only. Created with one reference, which Frame::addChild takes
-// over. Holds a reference on every submenu and on pressedLook.
+// over. Shares every submenu and pressedLook with whoever else holds them.
 //
 // Entry texts: exactly "-" is a separator, "-M<caption>" opens the next
 // submenu, "-G<caption>" is grayed, "-T<caption>" a title; anything else is a
@@ -24,7 +24,7 @@ class PopupMenuControl : public ValueDisplay {
 public:
     PopupMenuControl(const Rect& bounds, ValueListener* listener, int tag, Bitmap* background,
                      Bitmap* pressedLook, int style);
-    ~PopupMenuControl() override;   // frees the entries, releases submenus and pressedLook
+    ~PopupMenuControl() override;   // frees the entries
 
     // Widget
     void paint(Canvas* canvas) override;
@@ -41,7 +41,9 @@ public:
     // Appends for a negative index, else inserts before `index` (at most at the
     // end). Texts longer than 255 characters keep their first 255.
     virtual bool addEntry(const char* text, int index);
-    virtual bool addSubmenu(PopupMenuControl* submenu, const char* caption);   // retains it
+    // Shares `submenu`; false, with nothing added, for none, for this menu
+    // itself or when the lists cannot grow.
+    virtual bool addSubmenu(PopupMenuControl* submenu, const char* caption);
     // `raw` indices are list positions; otherwise they count selectable
     // entries only. `text` (256 characters) may be null.
     virtual int getCurrent(char* text, bool raw);
@@ -84,12 +86,12 @@ protected:
     PopupMenu* menuHandle;            // owned while the menu is built and shown; a
                                       // submenu's belongs to the top menu's tree
     char** entries;                   // owned; each a 256-byte buffer
-    PopupMenuControl** submenus;      // owned array; each submenu retained
+    Ref<PopupMenuControl>* submenus;  // owned array, submenuCapacity long
     unsigned char* checks;            // owned; one flag per entry position
     int entryCount;
     int submenuCount;
     int current;                      // raw index of the current entry, -1 for none
-    Bitmap* pressedLook;              // retained; drawn under the text while the menu is open
+    Ref<Bitmap> pressedLook;          // drawn under the text while the menu is open
     int lastButtonState;              // decides which button tracks the menu
     int entriesPerColumn;             // 0 or below: one column
     int entryCapacity;

@@ -34,17 +34,11 @@ RotaryKnob::RotaryKnob(const Rect& bounds, ValueListener* listener, int tag,
       radius(bounds.width() * 0.5f),
       fineFactor(1.5f)
 {
-    if (handle)
-        handle->retain();
     setStartAngle(kDefaultStartAngle);
     setAngleRange(kDefaultAngleRange);
 }
 
-RotaryKnob::~RotaryKnob()
-{
-    if (handle)
-        handle->release();
-}
+RotaryKnob::~RotaryKnob() = default;
 
 void RotaryKnob::paint(Canvas* canvas)
 {
@@ -201,12 +195,7 @@ void RotaryKnob::setNeedleEdgeColor(Color color)
 
 void RotaryKnob::setHandleBitmap(Bitmap* bitmap)
 {
-    // Retain first so that handing in the bitmap already held keeps it alive.
-    if (bitmap)
-        bitmap->retain();
-    if (handle)
-        handle->release();
-    handle = bitmap;
+    handle.reset(bitmap);
     if (handle)
         inset = static_cast<int>(handle->width() * 0.5 + 2.5);
 }

@@ -13,7 +13,7 @@ class RotaryKnob : public Control {
 public:
     RotaryKnob(const Rect& bounds, ValueListener* listener, int tag, Bitmap* background,
                Bitmap* handle, const Point& backgroundOffset);
-    ~RotaryKnob() override;   // releases handle
+    ~RotaryKnob() override;
 
     // Widget
     void paint(Canvas* canvas) override;
@@ -73,7 +73,7 @@ protected:
     Point backgroundOffset;   // where the knob face lies inside `background`
     Color needleEdgeColor;
     Color needleColor;
-    Bitmap* handle;           // retained; released by setHandleBitmap and the destructor
+    Ref<Bitmap> handle;
     int inset;                // pixels between the rim and the needle end
     float startAngle;
     float angleRange;         // signed sweep; negative runs clockwise

@@ -2,7 +2,6 @@
 
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
-#include "toolkit/OffscreenCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +12,6 @@ Slider::Slider(const Rect& bounds, ValueListener* listener, int tag, int minPos,
       backgroundOffset(backgroundOffset),
       handleOffset(0, 0),
       handle(handle),
-      offscreen(nullptr),
       handleWidth(handle ? handle->width() : 1),
       handleHeight(handle ? handle->height() : 1),
       trackLength(maxPos - minPos),
@@ -27,29 +25,15 @@ Slider::Slider(const Rect& bounds, ValueListener* listener, int tag, int minPos,
       transparentHandle(true),
       freeClick(true)
 {
-    if (handle)
-        handle->retain();
     setHandleOffset(Point(0, 0));
 }
 
-Slider::~Slider()
-{
-    // The frame detaches before it releases; this covers a slider dropped
-    // while still attached.
-    delete offscreen;
-    if (handle)
-        handle->release();
-}
+Slider::~Slider() = default;
 
 void Slider::paint(Canvas* canvas)
 {
-    if (offscreen) {
-        compose(offscreen, Point(0, 0));
-        offscreen->blitTo(canvas, bounds, Point(0, 0));
-    } else {
-        // Not attached, so no buffer: the same picture straight onto the target.
-        compose(canvas, Point(bounds.left, bounds.top));
-    }
+    buffer.paint(canvas, bounds,
+                 [this](Canvas* target, const Point& origin) { compose(target, origin); });
     markRepaint(false);
 }
 
@@ -99,15 +83,13 @@ bool Slider::onScroll(Canvas* canvas, const Point&, float distance)
 
 bool Slider::onDetach(Frame*)
 {
-    delete offscreen;
-    offscreen = nullptr;
+    buffer.detach();
     return true;
 }
 
 bool Slider::onAttach(Frame*)
 {
-    delete offscreen;
-    offscreen = new OffscreenCanvas(ownerFrame, viewWidth, viewHeight, ColorBlack);
+    buffer.attach(ownerFrame, viewWidth, viewHeight);
     return true;
 }
 
@@ -126,19 +108,14 @@ void Slider::setHandleOffset(const Point& offset)
 
 void Slider::setHandleBitmap(Bitmap* bitmap)
 {
-    // Retain first so that handing in the bitmap already held keeps it alive.
-    if (bitmap)
-        bitmap->retain();
-    if (handle)
-        handle->release();
-    handle = bitmap;
+    handle.reset(bitmap);
     if (handle) {
         handleWidth = handle->width();
         handleHeight = handle->height();
     }
 }
 
-Bitmap* Slider::getHandleBitmap() { return handle; }
+Bitmap* Slider::getHandleBitmap() { return handle.get(); }
 
 void Slider::setFineFactor(float factor) { fineFactor = factor; }
 

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "controls/Control.h"
-
-class OffscreenCanvas;
+#include "controls/PaintBuffer.h"
 
 // UI thread only. Created with one reference, which Frame::addChild takes over.
 class Slider : public Control {
@@ -21,7 +20,7 @@ public:
 
     Slider(const Rect& bounds, ValueListener* listener, int tag, int minPos, int maxPos,
            Bitmap* handle, Bitmap* background, const Point& backgroundOffset, int style);
-    ~Slider() override;   // releases handle
+    ~Slider() override;
 
     // Widget
     void paint(Canvas* canvas) override;
@@ -48,7 +47,7 @@ public:
     int getTrackLength() const { return trackLength; }
     int getMinHandlePos() const { return minHandlePos; }
     int getMaxHandlePos() const { return maxHandlePos; }
-    OffscreenCanvas* getOffscreen() const { return offscreen; }
+    OffscreenCanvas* getOffscreen() const { return buffer.canvas(); }
 
 protected:
     bool horizontal() const { return (style & kStyleHorizontal) != 0; }
@@ -64,8 +63,8 @@ protected:
 
     Point backgroundOffset;   // where the slider's backdrop lies inside `background`
     Point handleOffset;       // the handle track's offset inside the slider
-    Bitmap* handle;           // retained; released by setHandleBitmap and the destructor
-    OffscreenCanvas* offscreen;   // owned; exists only between onAttach and onDetach
+    Ref<Bitmap> handle;
+    PaintBuffer buffer;
     int handleWidth;
     int handleHeight;
     int trackLength;

@@ -123,7 +123,7 @@ void GuiEditor::deleteRetiredFrames()
 
 int32_t GuiEditor::selectKnobMode(int32_t mode)
 {
-    knobMode = mode;
+    ::knobMode = mode;
     return 1;
 }
 
@@ -140,6 +140,22 @@ void GuiEditor::redrawNow(void*)
 {
     if (frame)
         frame->repaintNow(nullptr);
+}
+
+uint32_t GuiEditor::ticks() { return tickCount(); }
+
+int GuiEditor::knobMode() { return ::knobMode; }
+
+void GuiEditor::beginParamEdit(int index)
+{
+    if (effect)
+        effect->askBeginEdit(index);
+}
+
+void GuiEditor::endParamEdit(int index)
+{
+    if (effect)
+        effect->askEndEdit(index);
 }
 
 void GuiEditor::pacedIdle()

@@ -1,10 +1,12 @@
 // GuiEditor: what every bitmap editor of the toolkit needs: the fixed
 // rectangle reported to the host, the frame while the window is open, idle,
-// wheel and knob-mode forwarding, and the paced idle for controls that track
-// the mouse in a loop of their own.
+// wheel and knob-mode forwarding, and, as the owner of its frames, the paced
+// idle for controls that track the mouse in a loop of their own, the clock,
+// the knob mode and the host's brackets around an edit.
 #pragma once
 
-#include "editor/EditorBase.h"
+#include "host/EditorBase.h"
+#include "toolkit/FrameOwner.h"
 
 #include <cstdint>
 
@@ -14,7 +16,7 @@ class Frame;
 extern int knobMode;
 
 // UI thread only. Created by the effect's constructor, destroyed with it.
-class GuiEditor : public EditorBase {
+class GuiEditor : public EditorBase, public FrameOwner {
 public:
     explicit GuiEditor(ExtendedEffect* effect);
     ~GuiEditor() override;   // undoes the UI thread's set-up once
@@ -27,10 +29,16 @@ public:
     bool wheelTurned(float distance) override;
     void parameterChanged(int32_t index, float value) override;
 
-    virtual void redrawNow(void* unused);
+    // FrameOwner
+    uint32_t ticks() override;
     // Rate-limited idle work for drag loops: sleeps 4 ms when early, runs at
     // most every 46 to 100 ms. All tick arithmetic is unsigned and wraps.
-    virtual void pacedIdle();
+    void pacedIdle() override;
+    int knobMode() override;
+    void beginParamEdit(int index) override;
+    void endParamEdit(int index) override;
+
+    virtual void redrawNow(void* unused);
 
     Frame* getFrame() const { return frame; }
 

@@ -14,6 +14,7 @@
 #include "toolkit/Platform.h"
 
 #include <cstdio>
+#include <new>
 
 const Color EditorWhite(255, 255, 255, 0);
 const Color EditorDarkBlue(0, 15, 67, 0);
@@ -59,17 +60,19 @@ TextField* makeTextField(Frame* frame, const Rect& r, ValueListener* listener, i
 }
 
 ToggleButton* makeButton(Frame* frame, const Rect& r, ValueListener* listener, int tag,
-                         Bitmap* bitmap)
+                         const Ref<Bitmap>& bitmap)
 {
-    ToggleButton* button = new ToggleButton(r, listener, tag, bitmap);   // bitmap: ours and its
+    ToggleButton* button = new ToggleButton(r, listener, tag, bitmap);
     frame->addChild(button);
-    bitmap->release();   // bitmap: the button's alone
     return button;
 }
 
 } // namespace
 
-EditorBase* createEditor(ModulatorEffect* effect) { return new ModulatorEditor(effect); }
+EditorBase* makeModulatorEditor(ModulatorEffect* effect)
+{
+    return new (std::nothrow) ModulatorEditor(effect);
+}
 
 ModulatorEditor::ModulatorEditor(ModulatorEffect* effect)
     : GuiEditor(effect),
@@ -121,18 +124,18 @@ int32_t ModulatorEditor::openWindow(void* parent)
         closeWindow();
     GuiEditor::openWindow(parent);
 
-    Bitmap* background = new Bitmap(kBackgroundBitmap);   // background 1: ours
+    // The bitmaps made here are shared by the frame and the controls that
+    // draw them; each goes with the last of those.
+    const Ref<Bitmap> background = adoptRef(new Bitmap(kBackgroundBitmap));
     frame = new Frame(Rect(0, 0, background->width(), background->height()), parent, this);
     if (!frame->window() && platform::refusesWindowlessEditor()) {
         // No window, no editor: with no display to reach, or a parent that
         // names nothing, the host hears a refusal, not of an editor nobody
         // can see. On Windows the editor opens windowless, as it always has.
-        background->release();
         retireFrame();
         return 0;
     }
-    frame->setBackdrop(background);   // background 2: the frame's
-    background->release();            // background 1 dropped; the frame keeps it alive
+    frame->setBackdrop(background);
 
     wavePad = new WaveformPad(Rect(16, 33, 201, 111), this, TagWavePad, background,
                               PadShowCurve0 | PadShowCurve1 | PadShowZeroLine);
@@ -142,12 +145,11 @@ int32_t ModulatorEditor::openWindow(void* parent)
     frame->addChild(wavePad);
 
     for (int32_t n = 0; n < kPreviewShapeCount; ++n) {
-        Bitmap* shape = new Bitmap(kFirstWaveBitmap + n);
         waveButtons[n] = makeButton(frame, Rect(15 + 40 * n, 120, 49 + 40 * n, 133), this,
-                                    TagWaveFirst + n, shape);
+                                    TagWaveFirst + n, adoptRef(new Bitmap(kFirstWaveBitmap + n)));
     }
 
-    Bitmap* strip = new Bitmap(kKnobStripBitmap);   // strip 1: ours
+    const Ref<Bitmap> strip = adoptRef(new Bitmap(kKnobStripBitmap));
     const int32_t frameHeight = strip->height() / kKnobFrameCount;
     const Point stripOrigin(0, 0);
 
@@ -168,9 +170,10 @@ int32_t ModulatorEditor::openWindow(void* parent)
     speedField = makeTextField(frame, Rect(123, 141, 150, 152), this, TagSpeedField);
 
     // Lies over the speed field while Sync is on and draws nothing, so the
-    // field's text shows and a click opens the menu. Out of the frame it is ours.
-    noteMenu = new PopupMenuControl(Rect(123, 141, 150, 152), this, TagNoteMenu, nullptr, nullptr,
-                                    0);
+    // field's text shows and a click opens the menu.
+    spareNoteMenu = adoptRef(new PopupMenuControl(Rect(123, 141, 150, 152), this, TagNoteMenu,
+                                                  nullptr, nullptr, 0));
+    noteMenu = spareNoteMenu.get();
     noteMenu->setStyle(DisplayNoDraw | MenuOpenOverControl | MenuCheckCurrent);
     for (int32_t i = 0; i < kNoteCount; ++i) {
         if (i == 6 || i == 12)
@@ -178,7 +181,7 @@ int32_t ModulatorEditor::openWindow(void* parent)
         noteMenu->addEntry(kNoteNames[i], -1);
     }
 
-    Bitmap* handle = new Bitmap(kSliderHandleBitmap);   // handle 1: ours
+    const Ref<Bitmap> handle = adoptRef(new Bitmap(kSliderHandleBitmap));
     outputSlider = new VerticalSlider(Rect(226, 45, 226 + handle->width(), 192), this,
                                       kOutputLevel, 45, 192 - handle->height(), handle,
                                       background, Point(226, 45), kSliderStyle);
@@ -194,14 +197,14 @@ int32_t ModulatorEditor::openWindow(void* parent)
     mixField = makeTextField(frame, Rect(256, 31, 290, 42), this, TagMixField);
 
     speedOnButton = makeButton(frame, Rect(175, 160, 209, 173), this, kEnableSpeed,
-                               new Bitmap(kOnButtonBitmap));
+                               adoptRef(new Bitmap(kOnButtonBitmap)));
     monoButton = makeButton(frame, Rect(175, 180, 209, 193), this, kMonoStereo,
-                            new Bitmap(kMonoButtonBitmap));
-    Bitmap* sync = new Bitmap(kSyncButtonBitmap);
+                            adoptRef(new Bitmap(kMonoButtonBitmap)));
+    const Ref<Bitmap> sync = adoptRef(new Bitmap(kSyncButtonBitmap));
     syncButton = makeButton(frame, Rect(154, 142, 154 + sync->width(), 142 + sync->height() / 2),
                             this, kSync, sync);
 
-    Bitmap* credits = new Bitmap(kCreditsBitmap);   // credits 1: ours
+    const Ref<Bitmap> credits = adoptRef(new Bitmap(kCreditsBitmap));
     char caption[256];
     std::snprintf(caption, sizeof caption, "Version %s", kVersion);
     CaptionedPictureOverlay* overlay = new CaptionedPictureOverlay(
@@ -209,10 +212,6 @@ int32_t ModulatorEditor::openWindow(void* parent)
         Rect(0, 0, credits->width(), credits->height()), Point(0, 0), Point(0, 160), caption);
     overlay->setCaptionColor(EditorWhite);
     frame->addChild(overlay);
-    credits->release();   // credits: the overlay's alone
-
-    handle->release();   // handle: the two sliders' alone
-    strip->release();    // strip: the three knobs' alone
 
     // From here on a change reported from another thread has controls to
     // mark stale. The fence pairs with the one in parameterChanged: either
@@ -229,8 +228,7 @@ int32_t ModulatorEditor::openWindow(void* parent)
 void ModulatorEditor::closeWindow()
 {
     windowOpen.store(false);
-    if (frame && noteMenu && !frame->hasChild(noteMenu))
-        noteMenu->release();   // out of the frame it is ours; in it the frame releases it
+    spareNoteMenu.reset();
     retireFrame();
     pitchKnob = speedKnob = depthKnob = nullptr;
     noteMenu = nullptr;
@@ -310,10 +308,13 @@ void ModulatorEditor::parameterChanged(int32_t index, float x)
     case kSync:
         syncButton->setValue(isOn(x) ? 1.0f : 0.0f);
         parameterChanged(kSpeed, speedKnob->getValue());   // a note name or a rate
-        if (isOn(x) && !frame->hasChild(noteMenu))
-            frame->addChild(noteMenu);   // the frame takes over our reference
-        else if (!isOn(x) && frame->hasChild(noteMenu))
-            frame->removeChild(noteMenu, false);   // the reference is ours again
+        if (isOn(x) && !frame->hasChild(noteMenu)) {
+            if (frame->addChild(noteMenu))
+                spareNoteMenu.leak();   // the frame holds it now
+        } else if (!isOn(x) && frame->hasChild(noteMenu)) {
+            frame->removeChild(noteMenu, false);
+            spareNoteMenu = adoptRef(noteMenu);
+        }
         break;
     case kSpeed:
         speedKnob->setValue(x);

@@ -8,6 +8,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/GuiEditor.h"
 #include "toolkit/Geometry.h"
+#include "toolkit/Ref.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +20,12 @@ class TextField;
 class ToggleButton;
 class VerticalSlider;
 class WaveformPad;
+
+// The EditorFactory of the plug-in with its bitmap editor: the editor of
+// `effect`, or null, and then no editor, when there is no memory for it.
+// FIXME: the preview tables its constructor makes, and the controls and
+// bitmaps of each open, still come from a new that throws when memory runs out.
+EditorBase* makeModulatorEditor(ModulatorEffect* effect);
 
 // The editor's own colours beside the toolkit's.
 extern const Color EditorWhite;      // field texts, the credits caption
@@ -82,7 +89,8 @@ private:
     BufferedFilmstripKnob* pitchKnob;            // borrowed from the frame, like all below
     BufferedFilmstripKnob* speedKnob;
     BufferedFilmstripKnob* depthKnob;
-    PopupMenuControl* noteMenu;                  // ours while out of the frame (Sync off)
+    PopupMenuControl* noteMenu;                  // the frame's while Sync is on
+    Ref<PopupMenuControl> spareNoteMenu;         // holds noteMenu while Sync is off
     VerticalSlider* mixSlider;
     VerticalSlider* outputSlider;
     TextField* pitchField;

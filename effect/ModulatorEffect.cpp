@@ -1,7 +1,7 @@
 #include "effect/ModulatorEffect.h"
 
-#include "editor/EditorBase.h"
 #include "effect/WaveTables.h"
+#include "host/EditorBase.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,7 +49,7 @@ float clampUnit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 } // namespace
 
-ModulatorEffect::ModulatorEffect(HostRequestFn hostRequestFn)
+ModulatorEffect::ModulatorEffect(HostRequestFn hostRequestFn, EditorFactory makeEditor)
     : ExtendedEffect(hostRequestFn, kProgramCount, kParamCount),
       phaseLeft(0.0f),
       phaseRight(0.0f),
@@ -77,7 +77,8 @@ ModulatorEffect::ModulatorEffect(HostRequestFn hostRequestFn)
     assignEffectId(fourCharCode("Qrm3"));
     markAttribute8(true);
     markAttribute16(true);
-    createEditor(this);   // attaches itself
+    if (makeEditor)
+        makeEditor(this);   // attaches itself
 }
 
 ModulatorEffect::~ModulatorEffect() = default;

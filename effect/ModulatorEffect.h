@@ -3,18 +3,12 @@
 // its editor, destroyed by the close opcode.
 #pragma once
 
+#include "effect/EditorFactory.h"
 #include "effect/Parameters.h"
 #include "effect/WaveTables.h"
 #include "host/ExtendedEffect.h"
 
 #include <atomic>
-
-class EditorBase;
-class ModulatorEffect;
-
-// Makes the effect's one editor, which attaches itself to the effect. The
-// plug-in links the bitmap editor; the portable tests link a test double.
-EditorBase* createEditor(ModulatorEffect* effect);
 
 // Threads: the audio entries run on the host's audio thread, the parameter
 // entries on either thread, everything else on the UI thread. No locks: each
@@ -22,7 +16,9 @@ EditorBase* createEditor(ModulatorEffect* effect);
 // its start, all from one program, and a program switch stores nothing.
 class ModulatorEffect : public ExtendedEffect {
 public:
-    explicit ModulatorEffect(HostRequestFn hostRequestFn);
+    // `makeEditor` makes the effect's one editor, last of all; null makes
+    // none, and the record's editor bit stays clear.
+    ModulatorEffect(HostRequestFn hostRequestFn, EditorFactory makeEditor);
     ~ModulatorEffect() override;
 
     // EffectBase

@@ -42,7 +42,9 @@ Lv2Adapter* Lv2Adapter::create(double sampleRate, const LV2_Feature* const* feat
         lv2_log_error(&logger, "Gyre: cannot run at a sample rate of %g Hz\n", sampleRate);
         return nullptr;
     }
-    EffectRecord* record = pluginMain(&Lv2Adapter::hostRequest);
+    // No editor in the plug-in: the bundle's UI (GyreUI.so) makes its own,
+    // on an effect of its own.
+    EffectRecord* record = pluginMain(&Lv2Adapter::hostRequest, nullptr);
     Lv2Adapter* adapter = record ? new (std::nothrow) Lv2Adapter(record, sampleRate, map) : nullptr;
     if (!adapter) {
         if (record)

@@ -269,7 +269,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: gyre-lv2-bundle BUNDLE_DIR BINARY_FILE_NAME [UI_FILE_NAME]\n");
         return 2;
     }
-    EffectRecord* record = pluginMain(&answer);
+    EffectRecord* record = pluginMain(&answer, nullptr);
     if (!record) {
         std::fprintf(stderr, "gyre-lv2-bundle: the effect refused to open\n");
         return 1;

@@ -132,7 +132,7 @@ Lv2EditorUi* Lv2EditorUi::create(const char* pluginUri, LV2UI_Write_Function wri
 
 Lv2EditorUi::Lv2EditorUi(LV2UI_Write_Function write, LV2UI_Controller controller,
                          const LV2UI_Resize* resize, const LV2UI_Touch* touch)
-    : effect(new (std::nothrow) ModulatorEffect(&Lv2EditorUi::hostRequest)),
+    : effect(new (std::nothrow) ModulatorEffect(&Lv2EditorUi::hostRequest, makeModulatorEditor)),
       write(write),
       controller(controller),
       resize(resize),

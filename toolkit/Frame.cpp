@@ -1,18 +1,18 @@
 #include "toolkit/Frame.h"
 
-#include "editor/GuiEditor.h"
-#include "host/ExtendedEffect.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/FrameOwner.h"
 #include "toolkit/WindowCanvas.h"
 
 #include <new>
+#include <utility>
 
-Frame::Frame(const Rect& bounds, void* parentWindow, GuiEditor* editor)
+Frame::Frame(const Rect& bounds, void* parentWindow, FrameOwner* owner)
     : Widget(bounds),
-      editor_(editor),
+      owner(owner),
       parentWindow(parentWindow),
-      backdrop(nullptr),
+      backdrop(),
       childCount_(0),
       childCapacity(0),
       children(nullptr),
@@ -35,7 +35,7 @@ Frame::~Frame()
     showCursor(CursorDefault);
     enableDropTarget(false);
     removeAllChildren(true);
-    setBackdrop(nullptr);
+    backdrop.reset();
     if (threadReady)
         platform::leaveUiThread();
     if (window_) {
@@ -132,7 +132,7 @@ void Frame::onButtonDown(Canvas* canvas, const Point& where)
         return;
     }
     for (int i = childCount_ - 1; i >= 0; --i) {
-        Widget* child = children[i];
+        Widget* child = children[i].get();
         if (child->acceptsMouse() && child->contains(where)) {
             child->onButtonDown(canvas, where);
             return;
@@ -145,7 +145,7 @@ bool Frame::acceptDrop(void** data, long size, DropType type, const Point& where
     if (modalChild || focusChild)
         return false;
     for (int i = childCount_ - 1; i >= 0; --i) {
-        Widget* child = children[i];
+        Widget* child = children[i].get();
         if (child->acceptsMouse() && child->getBounds().contains(where.x, where.y) &&
             child->acceptDrop(data, size, type, where))
             return true;
@@ -175,7 +175,7 @@ Widget* Frame::childUnderMouse()
     mousePosition(where);
     for (int i = childCount_ - 1; i >= 0; --i) {
         if (children[i]->getBounds().contains(where.x, where.y))
-            return children[i];
+            return children[i].get();
     }
     return nullptr;
 }
@@ -210,16 +210,16 @@ bool Frame::addChild(Widget* child)
         // The new array is filled before the old one goes, so a failed
         // allocation leaves every child where it was.
         const int grown = childCapacity + 10;
-        Widget** bigger = new (std::nothrow) Widget*[grown];
+        Ref<Widget>* bigger = new (std::nothrow) Ref<Widget>[grown];
         if (!bigger)
             return false;
         for (int i = 0; i < childCount_; ++i)
-            bigger[i] = children[i];
+            bigger[i] = std::move(children[i]);
         delete[] children;
         children = bigger;
         childCapacity = grown;
     }
-    children[childCount_++] = child;
+    children[childCount_++] = adoptRef(child);
     child->setOwnerFrame(this);
     child->onAttach(this);
     return true;
@@ -228,17 +228,18 @@ bool Frame::addChild(Widget* child)
 bool Frame::removeChild(Widget* child, const bool& releaseIt)
 {
     for (int i = 0; i < childCount_; ++i) {
-        if (children[i] != child)
+        if (children[i].get() != child)
             continue;
+        Ref<Widget> held = std::move(children[i]);
         for (int j = i; j + 1 < childCount_; ++j)
-            children[j] = children[j + 1];
+            children[j] = std::move(children[j + 1]);
         --childCount_;
         if (releaseIt)
             forgetReleased(child);
         child->onDetach(this);
-        if (releaseIt)
-            child->release();
-        break;
+        if (!releaseIt)
+            held.leak();   // the caller's again
+        break;             // otherwise let go here, after the detach
     }
     return true;
 }
@@ -252,7 +253,7 @@ bool Frame::removeAllChildren(const bool& releaseIt)
     if (children) {
         // Detach from a list that is already empty, so a child's destructor
         // that reaches back into the frame finds no freed entries.
-        Widget** list = children;
+        Ref<Widget>* list = children;
         const int count = childCount_;
         children = nullptr;
         childCount_ = 0;
@@ -262,7 +263,9 @@ bool Frame::removeAllChildren(const bool& releaseIt)
                 forgetReleased(list[i]);
             list[i]->onDetach(this);
             if (releaseIt)
-                list[i]->release();
+                list[i].reset();
+            else
+                list[i].leak();   // the caller's again
         }
         delete[] list;
     }
@@ -284,7 +287,7 @@ void Frame::forgetReleased(Widget* child)
 bool Frame::hasChild(Widget* child)
 {
     for (int i = 0; i < childCount_; ++i) {
-        if (children[i] == child)
+        if (children[i].get() == child)
             return true;
     }
     return false;
@@ -296,18 +299,10 @@ Widget* Frame::childAt(int index)
 {
     if (index < 0 || index >= childCount_)
         return nullptr;
-    return children[index];
+    return children[index].get();
 }
 
-void Frame::setBackdrop(Bitmap* bitmap)
-{
-    // Retain first: handing in the backdrop already held must not free it.
-    if (bitmap)
-        bitmap->retain();
-    if (backdrop)
-        backdrop->release();
-    backdrop = bitmap;
-}
+void Frame::setBackdrop(Bitmap* bitmap) { backdrop.reset(bitmap); }
 
 bool Frame::setModalChild(Widget* widget)
 {
@@ -329,28 +324,30 @@ void Frame::setFocusChild(Widget* widget)
         previous->focusLost(nullptr);
 }
 
-// -- The way back to the editor -------------------------------------------
+// -- The way back to the owner --------------------------------------------
 
-GuiEditor* Frame::editor() { return editor_; }
+FrameOwner* Frame::editor() { return owner; }
 
 void Frame::pacedIdle()
 {
-    if (editor_)
-        editor_->pacedIdle();
+    if (owner)
+        owner->pacedIdle();
 }
 
-uint32_t Frame::ticks() { return editor_ ? GuiEditor::tickCount() : 0; }
+uint32_t Frame::ticks() { return owner ? owner->ticks() : 0; }
 
-int Frame::knobMode() { return ::knobMode; }
+// The knobs of a frame without an owner drag as they do before the host
+// first chooses a mode.
+int Frame::knobMode() { return owner ? owner->knobMode() : 0; }
 
 void Frame::beginParamEdit(int index)
 {
-    if (editor_ && editor_->owner())
-        editor_->owner()->askBeginEdit(index);
+    if (owner)
+        owner->beginParamEdit(index);
 }
 
 void Frame::endParamEdit(int index)
 {
-    if (editor_ && editor_->owner())
-        editor_->owner()->askEndEdit(index);
+    if (owner)
+        owner->endParamEdit(index);
 }

@@ -5,20 +5,23 @@
 #pragma once
 
 #include "toolkit/Platform.h"
+#include "toolkit/Ref.h"
 #include "toolkit/Widget.h"
 
 class Bitmap;
+class FrameOwner;
 
-// UI thread only. Takes over the creator's reference of each child it is
-// given and releases every child when it is destroyed. The logic is the same
+// UI thread only. Holds the creator's reference of each child it is given
+// and lets every child go when it is destroyed. The logic is the same
 // on every platform (Frame.cpp); the window, the cursor and the drop target
 // are the platform's (toolkit/<platform>/).
 class Frame : public Widget {
 public:
     // `parentWindow` is the host's window as the host handed it over: an HWND
     // on Win32, an X11 window id as a pointer value on X11. Null makes a
-    // frame without a window.
-    Frame(const Rect& bounds, void* parentWindow, GuiEditor* editor);
+    // frame without a window. `owner` (the editor) may be null: then the
+    // frame's way back answers 0 and does nothing.
+    Frame(const Rect& bounds, void* parentWindow, FrameOwner* owner);
     ~Frame() override;
 
     // Widget
@@ -28,11 +31,12 @@ public:
     void refresh(Canvas* canvas) override;
     bool acceptDrop(void** data, long size, DropType type, const Point& where) override;
     bool onScroll(Canvas* canvas, const Point& where, float distance) override;
-    GuiEditor* editor() override;
+    FrameOwner* editor() override;
 
     // Takes over the caller's reference: don't release `child` afterwards.
     // Answers false and adds nothing when the list cannot grow.
     virtual bool addChild(Widget* child);
+    // With releaseIt false the reference goes back to the caller.
     virtual bool removeChild(Widget* child, const bool& releaseIt);
     virtual bool removeAllChildren(const bool& releaseIt);
     virtual bool hasChild(Widget* child);
@@ -40,7 +44,7 @@ public:
     virtual Widget* childAt(int index);
 
     void setBackdrop(Bitmap* bitmap);
-    Bitmap* getBackdrop() const { return backdrop; }
+    Bitmap* getBackdrop() const { return backdrop.get(); }
     bool setModalChild(Widget* widget);
     Widget* getModalChild() const { return modalChild; }
     void setFocusChild(Widget* widget);
@@ -48,6 +52,7 @@ public:
     void idleRefresh();
     bool anyNeedsRepaint();
     void repaintNow(Widget* view);
+    // The way back to the owner, for the widgets.
     void pacedIdle();
     uint32_t ticks();
     int knobMode();
@@ -87,12 +92,12 @@ private:
     void forgetReleased(Widget* child);
     void releaseNativeWindow();   // the platform's; the destructor's last step
 
-    GuiEditor* editor_;      // borrowed; the editor owns this frame
+    FrameOwner* owner;       // borrowed; the owner (the editor) outlives this frame
     void* parentWindow;      // the host's window; null once ours is destroyed
-    Bitmap* backdrop;        // retained; released by setBackdrop and the destructor
+    Ref<Bitmap> backdrop;
     int childCount_;
     int childCapacity;
-    Widget** children;       // owned array; each child's creator reference is ours
+    Ref<Widget>* children;   // owned array, childCapacity long, in painting order
     Widget* modalChild;      // borrowed; the modal widget is also a child
     Widget* focusChild;      // borrowed
     bool awaitingFirstPaint;

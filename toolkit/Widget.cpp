@@ -74,7 +74,7 @@ void Widget::setOwnerFrame(Frame* frame) { ownerFrame = frame; }
 
 void Widget::setContainer(Widget* widget) { container = widget; }
 
-GuiEditor* Widget::editor() { return ownerFrame ? ownerFrame->editor() : nullptr; }
+FrameOwner* Widget::editor() { return ownerFrame ? ownerFrame->editor() : nullptr; }
 
 bool Widget::onDetach(Frame*) { return true; }
 

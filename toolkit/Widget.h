@@ -9,7 +9,7 @@
 class Canvas;
 class EditBox;
 class Frame;
-class GuiEditor;
+class FrameOwner;
 
 // UI thread only. Created with one reference, which Frame::addChild takes
 // over; the last release destroys the widget through its virtual destructor.
@@ -42,7 +42,8 @@ public:
     virtual void setBounds(const Rect& r);
     virtual void setOwnerFrame(Frame* frame);
     virtual void setContainer(Widget* widget);
-    virtual GuiEditor* editor();
+    // The frame's owner (the editor); null outside a frame.
+    virtual FrameOwner* editor();
     virtual bool onDetach(Frame* frame);
     virtual bool onAttach(Frame* frame);
     virtual void release();

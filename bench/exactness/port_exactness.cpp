@@ -104,7 +104,7 @@ struct Tally {
 void programs()
 {
     std::printf("Programs: each value through the port that sets it, and back\n");
-    EffectRecord* r = pluginMain(&answer);
+    EffectRecord* r = pluginMain(&answer, nullptr);
     int exact = 0, count = 0;
     for (int32_t program = 0; program < r->programCount; ++program) {
         r->dispatchEntry(r, opSetProgram, 0, program, nullptr, 0.0f);
@@ -205,7 +205,7 @@ void sessions()
 std::vector<float> render(const float* values, bool timed, double seconds)
 {
     answerTime = timed;
-    EffectRecord* r = pluginMain(&answer);
+    EffectRecord* r = pluginMain(&answer, nullptr);
     const float rate = 44100.0f;
     r->dispatchEntry(r, opSetSampleRate, 0, 0, nullptr, rate);
     r->dispatchEntry(r, opSetActive, 0, 1, nullptr, 0.0f);
@@ -246,7 +246,7 @@ void presets()
     std::printf("Presets whose values do not come back: %g s of noise at 44.1 kHz in blocks of "
                 "512, program against preset\n",
                 seconds);
-    EffectRecord* r = pluginMain(&answer);
+    EffectRecord* r = pluginMain(&answer, nullptr);
     for (int32_t program = 0; program < r->programCount; ++program) {
         r->dispatchEntry(r, opSetProgram, 0, program, nullptr, 0.0f);
         float values[kParamCount], preset[kParamCount];

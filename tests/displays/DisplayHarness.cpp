@@ -5,7 +5,6 @@
 #include "controls/Control.h"
 #include "controls/TextField.h"
 #include "controls/WaveformPad.h"
-#include "host/ModuleInstance.h"
 #include "host/Opcodes.h"
 #include "hostkit/win32/Screen.h"
 #include "toolkit/win32/Handles.h"

@@ -1,8 +1,8 @@
 // A host may close the effect while its editor is still open. The editor
 // goes with the effect, and so must its window: left behind, the window's
 // frame would outlive the editor it calls back.
+#include "editor/ModulatorEditor.h"
 #include "effect/ModulatorEffect.h"
-#include "host/ModuleInstance.h"
 #include "host/Opcodes.h"
 #include "hostkit/win32/Screen.h"
 #include "tests/support/TestHost.h"
@@ -13,12 +13,11 @@
 
 TEST(EditorLifetime, ClosingTheEffectWithTheEditorOpenTakesItsWindowDown)
 {
-    moduleInstance = GetModuleHandleA(nullptr);
     TestHost host;
     HWND parent = hostkit::Screen::makeWindow(40, 40, 420, 320);
     ASSERT_NE(parent, nullptr);
 
-    ModulatorEffect* effect = new ModulatorEffect(&TestHost::callback);
+    ModulatorEffect* effect = new ModulatorEffect(&TestHost::callback, makeModulatorEditor);
     EffectRecord* record = effect->record();
     ASSERT_EQ(1, record->dispatchEntry(record, opEditorOpen, 0, 0, parent, 0.0f));
     hostkit::Screen::pump();

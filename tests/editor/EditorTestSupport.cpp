@@ -1,7 +1,6 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "effect/ModulatorEffect.h"
-#include "host/ModuleInstance.h"
 #include "host/Opcodes.h"
 #include "hostkit/win32/Screen.h"
 #include "toolkit/Frame.h"
@@ -33,17 +32,15 @@ void sendMouse(DWORD flags)
     SendInput(1, &in, sizeof in);
 }
 
+EditorBase* makeProbeEditor(ModulatorEffect* effect) { return new ProbeEditor(effect); }
+
 } // namespace
 
 EditorSession::EditorSession() : record(nullptr), effect(nullptr), editor(nullptr), parent(nullptr)
 {
-    moduleInstance = GetModuleHandleA(nullptr);
-    effect = new ModulatorEffect(&TestHost::callback);
+    effect = new ModulatorEffect(&TestHost::callback, makeProbeEditor);
     record = effect->record();
-    // Swap in the probing editor; it attaches itself in place of the first.
-    EditorBase* first = effect->editor();
-    editor = new ProbeEditor(effect);
-    delete first;
+    editor = static_cast<ProbeEditor*>(effect->editor());
     parent = hostkit::Screen::makeWindow(40, 40, 308, 214);
     pumpMessages();
 }

@@ -1,5 +1,5 @@
-#include "editor/EditorBase.h"
 #include "effect/ModulatorEffect.h"
+#include "host/EditorBase.h"
 #include "host/Opcodes.h"
 #include "host/PluginMain.h"
 #include "tests/support/FakeEditor.h"
@@ -151,7 +151,7 @@ protected:
     }
 
     TestHost host;
-    ModulatorEffect effect{&TestHost::callback};
+    ModulatorEffect effect{&TestHost::callback, makeFakeEditor};
 };
 
 TEST_F(EditorForwarding, KeyDownHandsTheEditorAKeyRecord)
@@ -235,21 +235,21 @@ TEST(EffectLifetime, HostVersionZeroBuildsNoEffect)
     TestHost host;
     host.versionAnswer = 0;
     FakeEditor::latest = nullptr;
-    EXPECT_EQ(pluginMain(&TestHost::callback), nullptr);
+    EXPECT_EQ(pluginMain(&TestHost::callback, makeFakeEditor), nullptr);
     EXPECT_EQ(FakeEditor::latest.load(), nullptr);
 }
 
 TEST(EffectLifetime, NullCallbackGetsNoEffect)
 {
     FakeEditor::latest = nullptr;
-    EXPECT_EQ(pluginMain(nullptr), nullptr);
+    EXPECT_EQ(pluginMain(nullptr, makeFakeEditor), nullptr);
     EXPECT_EQ(FakeEditor::latest.load(), nullptr);
 }
 
 TEST(EffectLifetime, CloseDestroysTheEffectAndItsEditor)
 {
     TestHost host;
-    EffectRecord* record = pluginMain(&TestHost::callback);
+    EffectRecord* record = pluginMain(&TestHost::callback, makeFakeEditor);
     ASSERT_NE(record, nullptr);
     ASSERT_NE(FakeEditor::latest.load(), nullptr);
     EXPECT_EQ(FakeEditor::latest.load()->owner(), record->effectObject);

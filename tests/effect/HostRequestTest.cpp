@@ -1,5 +1,6 @@
 #include "effect/ModulatorEffect.h"
 #include "host/Opcodes.h"
+#include "tests/support/FakeEditor.h"
 #include "tests/support/ProbeEffect.h"
 #include "tests/support/TestHost.h"
 
@@ -220,7 +221,7 @@ TEST(HostRequest, RateAndBlockSizeWithoutCallbackAnswerTheStoredValues)
 TEST(HostRequest, AutomationIsSentAfterTheValueIsStored)
 {
     TestHost host;
-    ModulatorEffect effect(&TestHost::callback);
+    ModulatorEffect effect(&TestHost::callback, makeFakeEditor);
     float seenInside = -1.0f;
     host.hook = [&](const RequestCall& call, intptr_t&) {
         if (call.code == reqAutomate)
@@ -242,7 +243,7 @@ TEST(HostRequest, AutomationIsSentAfterTheValueIsStored)
 
 TEST(HostRequest, EditWithoutCallbackStillStores)
 {
-    ModulatorEffect effect(nullptr);
+    ModulatorEffect effect(nullptr, makeFakeEditor);
     effect.editParam(kMixLevel, 0.25f);
     EXPECT_EQ(effect.readParam(kMixLevel), 0.25f);
 }

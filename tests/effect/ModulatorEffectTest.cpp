@@ -18,7 +18,7 @@ protected:
     FakeEditor& editor() { return *static_cast<FakeEditor*>(effect.editor()); }
 
     TestHost host;
-    ModulatorEffect effect{&TestHost::callback};
+    ModulatorEffect effect{&TestHost::callback, makeFakeEditor};
 };
 
 TEST_F(ModulatorEditorCalls, ProgramSwitchReportsTenValuesInTheEditorsOrder)
@@ -77,7 +77,7 @@ TEST_F(ModulatorEditorCalls, TypedTextTellsNoOne)
 
 TEST(ModulatorEffectBuild, SetsItsRecordFieldsAndRestarts)
 {
-    ModulatorEffect effect(nullptr);
+    ModulatorEffect effect(nullptr, makeFakeEditor);
     const EffectRecord* record = effect.record();
     EXPECT_EQ(record->inputCount, 2);
     EXPECT_EQ(record->outputCount, 2);
@@ -87,9 +87,37 @@ TEST(ModulatorEffectBuild, SetsItsRecordFieldsAndRestarts)
     EXPECT_EQ(effect.effectKind(), 1);
 }
 
+EditorBase* makeNoEditor(ModulatorEffect*) { return nullptr; }
+
+// Gyre.lv2 and the tools make the effect with no factory; a factory may
+// also fail to make one. The record then says so, and the editor opcodes
+// find nobody.
+TEST(ModulatorEffectBuild, TheEditorBitFollowsTheEditorTheFactoryMade)
+{
+    const struct {
+        const char* name;
+        EditorFactory factory;
+        int32_t bits;
+        bool editor;
+    } cases[] = {
+        {"an editor", makeFakeEditor, 25, true},
+        {"no factory", nullptr, 24, false},
+        {"a factory that makes none", makeNoEditor, 24, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModulatorEffect effect(nullptr, c.factory);
+        EXPECT_EQ(effect.record()->attributeBits, c.bits);
+        EXPECT_EQ(effect.editor() != nullptr, c.editor);
+        EditorRect* rect = nullptr;
+        EXPECT_EQ(effect.handleOpcode(opEditorRect, 0, 0, &rect, 0.0f), c.editor ? 1 : 0);
+        EXPECT_EQ(effect.handleOpcode(opSetKnobMode, 0, 2, nullptr, 0.0f), c.editor ? 1 : 0);
+    }
+}
+
 TEST(ModulatorEffectBuild, IndexedNameWithoutBufferIsRefused)
 {
-    ModulatorEffect effect(nullptr);
+    ModulatorEffect effect(nullptr, makeFakeEditor);
     EXPECT_FALSE(effect.indexedProgramName(0, 3, nullptr));
     char text[8] = "keep";
     EXPECT_FALSE(effect.indexedProgramName(0, 9, text));

@@ -1,6 +1,7 @@
 #include "bench/YardstickEngine.h"
 #include "effect/ModulatorEffect.h"
 #include "host/Opcodes.h"
+#include "tests/support/FakeEditor.h"
 #include "tests/support/Noise.h"
 #include "tests/support/TestHost.h"
 
@@ -55,7 +56,8 @@ struct Rig {
         return b;
     }
     TestHost host;
-    std::unique_ptr<ModulatorEffect> effect{new ModulatorEffect(&TestHost::callback)};
+    std::unique_ptr<ModulatorEffect> effect{
+        new ModulatorEffect(&TestHost::callback, makeFakeEditor)};
 };
 
 int zeroCrossings(const std::vector<float>& x)
@@ -515,7 +517,8 @@ TEST(EngineBlocks, WhereBlocksEndChangesNoBit)
         for (bool add : {false, true}) {
             SCOPED_TRACE(testing::Message() << "stereo " << stereo << " add " << add);
             auto make = [&] {
-                std::unique_ptr<ModulatorEffect> e(new ModulatorEffect(&TestHost::callback));
+                std::unique_ptr<ModulatorEffect> e(
+                    new ModulatorEffect(&TestHost::callback, makeFakeEditor));
                 e->changeSampleRate(kRate);
                 e->selectProgram(5);
                 e->applyParam(kEnableSpeed, 0.0f);
@@ -667,7 +670,7 @@ TEST(EngineYardstick, EverySessionMatchesTheOldLoopBitForBit)
     TestHost host;
     for (int session = 0; session < 70; ++session) {
         const float rate = rates[session % 7];
-        ModulatorEffect effect(&TestHost::callback);
+        ModulatorEffect effect(&TestHost::callback, makeFakeEditor);
         effect.changeSampleRate(rate);
         effect.selectProgram(static_cast<int32_t>(noise.below(kProgramCount)));
         YardstickEngine old(&TestHost::callback, rate);

@@ -20,6 +20,7 @@
 #include "host/Opcodes.h"
 #include "host/PluginMain.h"
 #include "host/TransportInfo.h"
+#include "tests/support/FakeEditor.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -159,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     transport.timeFlags = kTimeFieldsValid;
     answerNull = false;
 
-    EffectRecord* record = pluginMain(hostCallback);
+    EffectRecord* record = pluginMain(hostCallback, makeFakeEditor);
     if (!record)
         std::abort();   // our host always answers the version request
     for (int steps = 0; !script.done() && steps < 4096; ++steps) {

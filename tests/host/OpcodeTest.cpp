@@ -1,4 +1,4 @@
-#include "editor/EditorBase.h"
+#include "host/EditorBase.h"
 #include "host/Opcodes.h"
 #include "tests/support/TestHost.h"
 

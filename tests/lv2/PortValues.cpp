@@ -93,7 +93,7 @@ int printPreset(int program)
         std::fprintf(stderr, "lv2-port-values: no preset %d through LV2_PATH\n", program);
         return 1;
     }
-    EffectRecord* r = pluginMain(&answer);
+    EffectRecord* r = pluginMain(&answer, nullptr);
     if (!r)
         return 1;
     r->dispatchEntry(r, opSetProgram, 0, program, nullptr, 0.0f);
@@ -120,7 +120,7 @@ int printPreset(int program)
 
 int printSettings(int count, char** pairs)
 {
-    EffectRecord* r = pluginMain(&answer);
+    EffectRecord* r = pluginMain(&answer, nullptr);
     if (!r)
         return 1;
     float values[kControlPortCount];

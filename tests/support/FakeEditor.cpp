@@ -5,7 +5,7 @@
 
 std::atomic<FakeEditor*> FakeEditor::latest{nullptr};
 
-EditorBase* createEditor(ModulatorEffect* effect) { return new FakeEditor(effect); }
+EditorBase* makeFakeEditor(ModulatorEffect* effect) { return new FakeEditor(effect); }
 
 FakeEditor::FakeEditor(ExtendedEffect* effect) : EditorBase(effect) { latest = this; }
 

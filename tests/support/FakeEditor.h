@@ -2,12 +2,16 @@
 // tests. Records what the effect tells its editor.
 #pragma once
 
-#include "editor/EditorBase.h"
+#include "effect/EditorFactory.h"
+#include "host/EditorBase.h"
 
 #include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+// The EditorFactory of the portable tests: a FakeEditor for `effect`.
+EditorBase* makeFakeEditor(ModulatorEffect* effect);
 
 // Safe for calls from any thread, as the real editors are: the effect tells
 // it of parameter changes from whichever thread stored them, and a test may

@@ -1,6 +1,5 @@
 #include "tests/support/GuiTestSupport.h"
 
-#include "host/ModuleInstance.h"
 #include "hostkit/win32/Screen.h"
 
 #include <cstdio>
@@ -15,7 +14,6 @@ const char kTestWindowClass[] = "GyreTestParent";
 
 void prepareGuiTests()
 {
-    moduleInstance = GetModuleHandleA(nullptr);
     SetProcessDPIAware();
 }
 

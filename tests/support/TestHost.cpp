@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include "host/PluginMain.h"
+#include "tests/support/FakeEditor.h"
 #endif
 
 PluginMainFn loadPluginMain()
@@ -15,7 +16,9 @@ PluginMainFn loadPluginMain()
                               << library.error();
     return library.main();
 #else
-    return pluginMain;
+    // The linked core with the test double for an editor, where the DLL has
+    // its bitmap editor: the record's editor bit is set in both.
+    return [](HostRequestFn callback) { return pluginMain(callback, makeFakeEditor); };
 #endif
 }
 

@@ -9,7 +9,8 @@
 typedef hostkit::Request RequestCall;
 
 // The plug-in's exported main: from Gyre.dll beside the test program on
-// Windows, the statically linked one natively. Fails the test when missing.
+// Windows, the statically linked core with the test editor natively. Fails
+// the test when missing.
 PluginMainFn loadPluginMain();
 
 // One host at a time answers the callback; the constructor makes it current.

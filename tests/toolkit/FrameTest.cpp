@@ -6,6 +6,7 @@
 #include "TestBitmaps.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Frame.h"
+#include "toolkit/FrameOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -289,4 +290,53 @@ TEST(FrameDrop, RefusingChildDoesNotEndTheSearch)
     EXPECT_EQ(1, refuser->drops);
     EXPECT_EQ(1, lower->drops);
     EXPECT_FALSE(frame.acceptDrop(nullptr, 0, DropFiles, Point(70, 70)));
+}
+
+namespace {
+
+// An owner that answers from fields and writes every call into a log.
+class RecordingOwner : public FrameOwner {
+public:
+    uint32_t ticks() override { return now; }
+    void pacedIdle() override { log.push_back("idle"); }
+    int knobMode() override { return mode; }
+    void beginParamEdit(int index) override { log.push_back("begin " + std::to_string(index)); }
+    void endParamEdit(int index) override { log.push_back("end " + std::to_string(index)); }
+
+    uint32_t now = 0;
+    int mode = 0;
+    Log log;
+};
+
+}  // namespace
+
+TEST(FrameOwnerCalls, TheFrameAndItsWidgetsReachTheOwnerTheFrameWasGiven)
+{
+    RecordingOwner owner;
+    Frame frame(Rect(0, 0, 100, 100), nullptr, &owner);
+    Widget* child = new Widget(Rect(0, 0, 10, 10));
+    EXPECT_EQ(nullptr, child->editor()) << "outside a frame";
+    frame.addChild(child);
+    EXPECT_EQ(&owner, frame.editor());
+    EXPECT_EQ(&owner, child->editor());
+
+    owner.now = 0xFFFFFFF0u;
+    owner.mode = 2;
+    EXPECT_EQ(0xFFFFFFF0u, frame.ticks());
+    EXPECT_EQ(2, frame.knobMode());
+    frame.beginParamEdit(4);
+    frame.pacedIdle();
+    frame.endParamEdit(4);
+    EXPECT_EQ((Log{"begin 4", "idle", "end 4"}), owner.log);
+}
+
+TEST(FrameOwnerCalls, WithoutAnOwnerTheWayBackAnswersZeroAndDoesNothing)
+{
+    Frame frame(Rect(0, 0, 100, 100), nullptr, nullptr);
+    EXPECT_EQ(nullptr, frame.editor());
+    EXPECT_EQ(0u, frame.ticks());
+    EXPECT_EQ(0, frame.knobMode());
+    frame.beginParamEdit(1);
+    frame.pacedIdle();
+    frame.endParamEdit(1);
 }

@@ -1,7 +1,6 @@
 #include "FrameWindowAccess.h"
 #include "RecordingWidget.h"
 #include "TestBitmaps.h"
-#include "host/ModuleInstance.h"
 #include "tests/support/GuiTestSupport.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/EditBox.h"
@@ -18,14 +17,14 @@ namespace {
 std::string className()
 {
     char name[32] = {};
-    win32::frameClassName(name, sizeof name);
+    win32::frameClassName(win32::moduleHandle(), name, sizeof name);
     return name;
 }
 
 bool classRegistered()
 {
     WNDCLASSA info;
-    return GetClassInfoA(moduleInstance, className().c_str(), &info) != 0;
+    return GetClassInfoA(win32::moduleHandle(), className().c_str(), &info) != 0;
 }
 
 // A frame in a visible parent window, painted once so that idle repaints run.
@@ -56,12 +55,18 @@ TEST(FrameWindowClass, NameIsEightLowerCaseHexDigitsOfTheModule)
         {0xABCDEF00, "Pluginabcdef00"},
         {0x0, "Plugin00000000"},
     };
-    const HINSTANCE kept = moduleInstance;
     for (const auto& c : cases) {
-        moduleInstance = reinterpret_cast<HINSTANCE>(c.handle);
-        EXPECT_EQ(c.name, className());
+        char name[32] = {};
+        win32::frameClassName(reinterpret_cast<HINSTANCE>(c.handle), name, sizeof name);
+        EXPECT_STREQ(c.name, name);
     }
-    moduleInstance = kept;
+}
+
+TEST(FrameWindowClass, TheModuleIsTheOneTheToolkitIsLinkedInto)
+{
+    // This program: its resources hold the test bitmaps, as the DLL's hold
+    // the product's.
+    EXPECT_EQ(GetModuleHandleA(nullptr), win32::moduleHandle());
 }
 
 TEST(FrameWindowClass, FramesShareOneClassAndTheLastCloseUnregistersIt)

@@ -2,7 +2,6 @@
 // drawn with BitBlt, AlphaBlend and a mask of the key colour.
 #include "toolkit/Bitmap.h"
 
-#include "host/ModuleInstance.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/win32/Handles.h"
 
@@ -79,7 +78,7 @@ private:
 
 void Bitmap::loadImage()
 {
-    HBITMAP loaded = LoadBitmapA(moduleInstance,
+    HBITMAP loaded = LoadBitmapA(win32::moduleHandle(),
                                  MAKEINTRESOURCEA(static_cast<WORD>(resourceId_ & 0xFFFF)));
     image_ = win32::toNative(loaded);
     BITMAP info;

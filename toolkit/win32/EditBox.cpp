@@ -3,7 +3,6 @@
 // tells the owner when Return or the loss of the keyboard focus ends the edit.
 #include "toolkit/EditBox.h"
 
-#include "host/ModuleInstance.h"
 #include "toolkit/Frame.h"
 #include "toolkit/win32/Handles.h"
 
@@ -64,7 +63,7 @@ EditBox* EditBox::open(Frame* frame, const Rect& area, const char* text, FontId 
     else if (align == AlignRight)
         style |= ES_RIGHT;
     box->window = CreateWindowExA(0, "EDIT", text, style, area.left, area.top, area.width(),
-                                  area.height(), parent, nullptr, moduleInstance, nullptr);
+                                  area.height(), parent, nullptr, win32::moduleHandle(), nullptr);
     if (!box->window) {
         delete box;
         return nullptr;

@@ -2,7 +2,6 @@
 // shares, each frame's child window, its window procedure and the cursors.
 #include "toolkit/Frame.h"
 
-#include "host/ModuleInstance.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/win32/Handles.h"
 
@@ -22,13 +21,13 @@ void useWindowClass()
     if (classUses++ > 0)
         return;
     char name[32];
-    win32::frameClassName(name, sizeof name);
+    win32::frameClassName(win32::moduleHandle(), name, sizeof name);
     WNDCLASSA wc = {};
     wc.style = CS_GLOBALCLASS;
     wc.lpfnWndProc = frameWindowProc;
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;
-    wc.hInstance = moduleInstance;
+    wc.hInstance = win32::moduleHandle();
     wc.hIcon = nullptr;
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -42,8 +41,8 @@ void dropWindowClass()
     if (classUses <= 0 || --classUses > 0)
         return;
     char name[32];
-    win32::frameClassName(name, sizeof name);
-    UnregisterClassA(name, moduleInstance);
+    win32::frameClassName(win32::moduleHandle(), name, sizeof name);
+    UnregisterClassA(name, win32::moduleHandle());
 }
 
 Frame* frameOf(HWND window)
@@ -53,11 +52,11 @@ Frame* frameOf(HWND window)
 
 }  // namespace
 
-void win32::frameClassName(char* name, size_t capacity)
+void win32::frameClassName(HINSTANCE module, char* name, size_t capacity)
 {
     // The class name is part of what hosts and tools see: eight hex digits of
     // the module handle, even where a handle is wider than 32 bits.
-    const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(moduleInstance));
+    const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(module));
     std::snprintf(name, capacity, "Plugin%08x", static_cast<unsigned>(handle));
 }
 
@@ -69,10 +68,10 @@ bool Frame::createNativeWindow(void* parent)
         return false;
     useWindowClass();
     char name[32];
-    win32::frameClassName(name, sizeof name);
+    win32::frameClassName(win32::moduleHandle(), name, sizeof name);
     HWND made = CreateWindowExA(0, name, "Window", WS_CHILD | WS_VISIBLE, 0, 0, bounds.width(),
                                 bounds.height(), static_cast<HWND>(parent), nullptr,
-                                moduleInstance, nullptr);
+                                win32::moduleHandle(), nullptr);
     if (!made) {
         // A frame without a window counts no use, so the class still goes
         // when the last frame that has one closes.

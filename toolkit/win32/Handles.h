@@ -45,8 +45,12 @@ HBRUSH editBrushOf(EditBox* box);
 // background colour, which the box keeps (deleting the one before) until it
 // closes. Null when no brush could be made.
 HBRUSH colorEditBox(EditBox* box, HDC dc);
+// The module the toolkit is linked into: Gyre.dll, or a test program that
+// links the toolkit. Its resources hold the bitmaps, and the frames' window
+// class and the edit boxes are registered under it.
+HINSTANCE moduleHandle();
 // The window class every frame of the library shares: "Plugin%08x" of the
 // module handle.
-void frameClassName(char* name, size_t capacity);
+void frameClassName(HINSTANCE module, char* name, size_t capacity);
 
 }  // namespace win32

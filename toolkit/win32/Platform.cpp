@@ -6,6 +6,14 @@
 
 #include <ole2.h>
 
+// The linker puts the image's own headers at its base address, which is
+// what a module handle is. So the toolkit knows its module, the DLL's or a
+// test program's, from the moment it is loaded, with nobody to set it and
+// no call that could fail.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+HINSTANCE win32::moduleHandle() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
+
 uint32_t platform::tickCount() { return GetTickCount(); }
 
 void platform::sleepFor(uint32_t milliseconds) { Sleep(milliseconds); }

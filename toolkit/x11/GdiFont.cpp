@@ -8,10 +8,12 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,12 +29,11 @@ class FontCache {
 public:
     ~FontCache()
     {
-        for (auto& entry : fonts)
-            entry.second->release();
+        fonts.clear();
         if (library)
             FT_Done_FreeType(library);
     }
-    std::map<FontKey, GdiFont*> fonts;
+    std::map<FontKey, std::unique_ptr<GdiFont>> fonts;
     FT_Library library = nullptr;
 };
 
@@ -95,16 +96,13 @@ GdiFont* GdiFont::find(const char* face, int32_t pixels, bool bold, bool italic)
     std::lock_guard<std::mutex> hold(cacheLock);
     auto found = cache().fonts.find(key);
     if (found != cache().fonts.end())
-        return found->second;
-    GdiFont* font = new (std::nothrow) GdiFont;
-    if (!font)
+        return found->second.get();
+    std::unique_ptr<GdiFont> font(new (std::nothrow) GdiFont);
+    if (!font || !font->make(face, pixels, bold, italic))
         return nullptr;
-    if (!font->make(face, pixels, bold, italic)) {
-        font->release();
-        return nullptr;
-    }
-    cache().fonts.emplace(key, font);
-    return font;
+    GdiFont* made = font.get();
+    cache().fonts.emplace(key, std::move(font));
+    return made;
 }
 
 bool GdiFont::make(const char* face, int32_t pixels, bool bold, bool italic)
@@ -188,13 +186,12 @@ void GdiFont::renderGlyphs(FT_FaceRec_* ft)
     }
 }
 
-void GdiFont::release()
+GdiFont::~GdiFont()
 {
     for (Glyph& g : glyphs_) {
         if (g.mask)
             cairo_surface_destroy(g.mask);
     }
-    delete this;
 }
 
 int32_t GdiFont::width(const char* text, size_t length) const

@@ -35,8 +35,9 @@ public:
     // draws it (a pixel or two off the measured width in a long text).
     void draw(cairo_t* cr, const char* text, size_t length, int32_t x, int32_t y) const;
 
-    // Frees the font; only the cache does this, at the very end.
-    void release();
+    // Frees the glyph images; only the cache, which owns every font, lets
+    // one go, at the very end.
+    ~GdiFont();
 
 private:
     struct Glyph {
@@ -47,7 +48,8 @@ private:
     };
 
     GdiFont() = default;
-    ~GdiFont() = default;
+    GdiFont(const GdiFont&) = delete;
+    GdiFont& operator=(const GdiFont&) = delete;
     bool make(const char* face, int32_t pixels, bool bold, bool italic);
     void renderGlyphs(FT_FaceRec_* face);
 

@@ -25,7 +25,7 @@ intptr_t answer(EffectRecord*, int32_t code, int32_t, intptr_t, void*, float)
 
 int main()
 {
-    EffectRecord* record = pluginMain(&answer);
+    EffectRecord* record = pluginMain(&answer, nullptr);
     if (!record) {
         std::fprintf(stderr, "gyre-golden: the plug-in refused to open\n");
         return 1;
