@@ -5,7 +5,7 @@
 // the knob mode and the host's brackets around an edit.
 #pragma once
 
-#include "host/EditorBase.h"
+#include "editor/EditorBase.h"
 #include "toolkit/FrameOwner.h"
 
 #include <cstdint>

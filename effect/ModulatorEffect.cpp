@@ -1,7 +1,7 @@
 #include "effect/ModulatorEffect.h"
 
 #include "effect/WaveTables.h"
-#include "host/EditorBase.h"
+#include "editor/EditorBase.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "host/EffectBase.h"
 
-#include "host/EditorBase.h"
+#include "editor/EditorBase.h"
 #include "host/Opcodes.h"
 
 #include <cmath>

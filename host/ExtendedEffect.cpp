@@ -1,6 +1,6 @@
 #include "host/ExtendedEffect.h"
 
-#include "host/EditorBase.h"
+#include "editor/EditorBase.h"
 #include "host/KeyRecord.h"
 #include "host/Opcodes.h"
 #include "host/TransportInfo.h"

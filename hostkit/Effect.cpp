@@ -1,6 +1,6 @@
 #include "hostkit/Effect.h"
 
-#include "host/EditorBase.h"
+#include "editor/EditorBase.h"
 #include "host/Opcodes.h"
 
 namespace hostkit {

@@ -1,5 +1,5 @@
 #include "effect/ModulatorEffect.h"
-#include "host/EditorBase.h"
+#include "editor/EditorBase.h"
 #include "host/Opcodes.h"
 #include "host/PluginMain.h"
 #include "tests/support/FakeEditor.h"

@@ -1,4 +1,4 @@
-#include "host/EditorBase.h"
+#include "editor/EditorBase.h"
 #include "host/Opcodes.h"
 #include "tests/support/TestHost.h"
 

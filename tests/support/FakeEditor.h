@@ -3,7 +3,7 @@
 #pragma once
 
 #include "effect/EditorFactory.h"
-#include "host/EditorBase.h"
+#include "editor/EditorBase.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "host/EditorBase.h"
+#include "editor/EditorBase.h"
 
 #include "host/ExtendedEffect.h"
 #include "host/KeyRecord.h"
