@@ -2,7 +2,9 @@
 # Configures and builds the given presets (default: x86_64 i686 native).
 #   tools/build.sh [--product] PRESET...
 # Presets: x86_64, i686 (the DLLs), native (ASan/UBSan), tsan (ThreadSanitizer),
-# fuzz (libFuzzer), bench (optimised, no tests).
+# fuzz (the core's fuzzer alone), release (the Linux plug-ins as shipped),
+# bench (optimised, no tests). The benchmarks and measuring programs are made
+# by bench, release and x86_64 only.
 # --product builds only what a user runs from a Windows preset: the DLL, the
 # renderer and the editor snapshot, without the test programs.
 set -euo pipefail
