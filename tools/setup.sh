@@ -7,6 +7,7 @@
 #   tools/setup.sh --main 64 --compilers
 #                               only the packages that building needs, so the
 #                               main command can build while the rest installs
+#   tools/setup.sh --compilers  the same for the test command's cross builds
 # Safe to run again: present packages, a working 32-bit handler and a sound
 # prefix are left alone.
 #
@@ -20,6 +21,8 @@ compilersOnly=no
 if [ "${1:-}" = --main ]; then
     arch=${2:?--main needs 32 or 64}
     [ "${3:-}" = --compilers ] && compilersOnly=yes
+elif [ "${1:-}" = --compilers ]; then
+    compilersOnly=yes
 fi
 
 # The main command's share: one cross compiler, Wine and a display for the

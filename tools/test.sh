@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# The test command: sets up what is missing, builds the three builds (with
-# the race-detector and fuzzing builds of the core and the release build of
-# the Linux plug-ins) and runs every test, the Windows ones under Wine on a
-# virtual display, the fuzzer for a bounded time; then packages the tested
-# builds into dist/ and checks the packages as users get them.
+# The test command: sets up what is missing, builds the six builds (the two
+# DLLs; the native one under ASan and UBSan, the race detector's, the
+# fuzzer's and the release build of the Linux plug-ins) and runs every test,
+# the Windows ones under Wine on a virtual display, the fuzzer for a bounded
+# time; then packages the tested builds into dist/ and checks the packages as
+# users get them.
+#
+# On a fresh machine the waits overlap: the cross builds start as soon as
+# their compilers are in, while the rest installs, and the package check's
+# throw-away Debian root (mostly downloading) is made beside the native
+# builds. Build logs that are not shown go to build/*.log.
 #
 # The 32-bit suite is not optional. Where 32-bit programs cannot be made to
 # run at all, the command fails; GYRE_SKIP_32BIT=1 turns that into a loud
@@ -13,8 +19,18 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
 skip32=no
-"$here/tools/setup.sh"
-case $? in
+"$here/tools/setup.sh" --compilers || exit 1
+mkdir -p "$here/build"
+crossLog=$here/build/cross-build.log
+"$here/tools/build.sh" x86_64 i686 >"$crossLog" 2>&1 &
+crossPid=$!
+setupStatus=0
+"$here/tools/setup.sh" || setupStatus=$?
+crossStatus=0
+wait $crossPid || crossStatus=$?
+cat "$crossLog"
+[ $crossStatus = 0 ] || { echo "test: the cross builds failed" >&2; exit 1; }
+case $setupStatus in
     0) ;;
     3)
         if [ "${GYRE_SKIP_32BIT:-}" = 1 ]; then
@@ -35,7 +51,16 @@ EOF
         ;;
     *) exit 1 ;;
 esac
-"$here/tools/build.sh" x86_64 i686 native tsan fuzz release || exit 1
+"$here/tools/build.sh" release || exit 1
+# The root needs the .deb's dependencies, so it waits for what ships; the
+# package check makes it itself if this fails, and says why.
+rootLog=$here/build/pkgroot.log
+(
+    "$here/tools/package.sh" &&
+        "$here/tests/package/install_in_root.sh" --root-only "$here"/dist/gyre_*_amd64.deb
+) >"$rootLog" 2>&1 &
+rootPid=$!
+"$here/tools/build.sh" native tsan fuzz || exit 1
 
 export WINEPREFIX=$here/build/wineprefix
 export WINEDEBUG=-all
@@ -63,8 +88,8 @@ run ctest --test-dir build/fuzz --output-on-failure
 # The bundle that ships is the release build's, not the sanitized one: its
 # own tests (the LV2 ones among them) run on it.
 run ctest --test-dir build/release --output-on-failure
-# Packaging and its checks, the throw-away root included: about 4 minutes on
-# a fresh machine, a minute once build/pkgroot is made.
+# Packaging and its checks: a minute once build/pkgroot is made.
+wait $rootPid || { echo "test: making the Debian root failed:"; cat "$rootLog"; }
 run timeout 1800 tests/package/package_tests.sh
 if [ $status != 0 ] || [ $skip32 = yes ]; then
     echo "!! dist/ holds packages of builds that did not pass (or skipped) tests: not a release"

@@ -8,8 +8,16 @@
 # the package has one) is the tested file and finds every library it needs
 # there, and dpkg -r leaves the root as it was.
 #   install_in_root.sh DEB WORK_DIR TESTED_BUNDLE COMPARE_PROGRAM [TESTED_SO INSTALLED_SO]
+#   install_in_root.sh --root-only DEB
 # The root is made once and kept in build/pkgroot; each run works on a copy.
+# --root-only makes the root DEB needs and stops, so that the test command
+# can make it (mostly downloading) beside its builds.
 set -uo pipefail
+rootOnly=no
+if [ "${1:-}" = --root-only ]; then
+    rootOnly=yes
+    shift
+fi
 deb=$(realpath "$1")
 work=$2
 tested=$(realpath "$3")
@@ -68,6 +76,7 @@ if [ "$(cat "$cache/base.key" 2>/dev/null)" != "$key" ]; then
     echo "$key" >"$cache/base.key"
     echo "root made in $((SECONDS - t0)) s"
 fi
+[ $rootOnly = yes ] && exit 0
 
 root=$work/root
 $sudo rm -rf "$root"

@@ -6,6 +6,8 @@
 #   - lintian passes the .deb with no error and no warning it does not keep;
 #   - the zip holds exactly the tested DLLs and the install page, and each
 #     DLL imports system DLLs only;
+#   - both DLLs come out byte for byte the same when this tree is built again
+#     in another folder (about two minutes);
 #   - the .deb installs with dpkg -i into a throw-away Debian root made by
 #     debootstrap (kept in build/pkgroot, so later runs take seconds), where,
 #     with HOME empty and LV2_PATH unset, lv2ls finds Gyre in /usr/lib/lv2,
@@ -103,6 +105,27 @@ for arch in i686:32 x86_64:64; do
 done
 [ "$(grep -c '^  - ' "$work/zip/INSTALL.txt")" = 9 ] || fail "INSTALL.txt does not list nine programs"
 [ $status = "$before" ] && pass "the zip holds the tested DLLs, importing system DLLs only"
+
+step "the DLLs built again in another folder"
+# The tree as it stands, uncommitted changes and new files included, at a
+# path of another length: nothing of the build folder may reach the DLLs,
+# their debugging files' checksums included.
+elsewhere=$work/elsewhere/gyre-$RANDOM
+mkdir -p "$elsewhere"
+git ls-files -z --cached --others --exclude-standard |
+    tar -cf - --null -T - | tar -xf - -C "$elsewhere"
+before=$status
+for preset in i686 x86_64; do
+    if (cd "$elsewhere" && cmake --preset $preset -DGYRE_TESTS=OFF -DGYRE_BENCH=OFF >/dev/null &&
+        cmake --build build/$preset -j"$(nproc)" --target Gyre >/dev/null); then
+        cmp -s "$(shipped $preset dll)" "$elsewhere/build/$preset/bin/Gyre.dll" ||
+            fail "the $preset DLL built in $elsewhere differs from the tested one"
+    else
+        fail "building the $preset DLL in $elsewhere"
+    fi
+done
+rm -rf "$work/elsewhere"
+[ $status = "$before" ] && pass "both DLLs are the same bytes when built in another folder"
 
 step "installing into a throw-away Debian root"
 linuxPlugin=$(shipped release linux_plugin)
