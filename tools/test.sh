@@ -18,6 +18,9 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
+# Where the time goes, for the README's table.
+phase() { echo "test: $* at $((SECONDS / 60)) min $((SECONDS % 60)) s"; }
+
 skip32=no
 "$here/tools/setup.sh" --compilers || exit 1
 mkdir -p "$here/build"
@@ -26,8 +29,10 @@ crossLog=$here/build/cross-build.log
 crossPid=$!
 setupStatus=0
 "$here/tools/setup.sh" || setupStatus=$?
+phase "set-up done"
 crossStatus=0
 wait $crossPid || crossStatus=$?
+phase "cross builds done"
 cat "$crossLog"
 [ $crossStatus = 0 ] || { echo "test: the cross builds failed" >&2; exit 1; }
 case $setupStatus in
@@ -61,6 +66,7 @@ rootLog=$here/build/pkgroot.log
 ) >"$rootLog" 2>&1 &
 rootPid=$!
 "$here/tools/build.sh" native tsan fuzz || exit 1
+phase "builds done"
 
 export WINEPREFIX=$here/build/wineprefix
 export WINEDEBUG=-all
@@ -88,9 +94,11 @@ run ctest --test-dir build/fuzz --output-on-failure
 # The bundle that ships is the release build's, not the sanitized one: its
 # own tests (the LV2 ones among them) run on it.
 run ctest --test-dir build/release --output-on-failure
+phase "tests done"
 # Packaging and its checks: a minute once build/pkgroot is made.
 wait $rootPid || { echo "test: making the Debian root failed:"; cat "$rootLog"; }
 run timeout 1800 tests/package/package_tests.sh
+phase "packages done"
 if [ $status != 0 ] || [ $skip32 = yes ]; then
     echo "!! dist/ holds packages of builds that did not pass (or skipped) tests: not a release"
 fi
