@@ -1,5 +1,5 @@
 // gyre-port-exactness: counts how exactly Gyre.lv2's ports in units carry
-// the effect's 0..1 values, for the README's figures:
+// the effect's 0..1 values, for the figures in docs/lv2.md:
 //   build/bench/bin/gyre-port-exactness
 // 1. The nine programs: each parameter's value taken to the port that sets
 //    it (Speed's as Sync picks) and back.
