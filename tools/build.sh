@@ -4,7 +4,7 @@
 # Presets: x86_64, i686 (the DLLs), native (ASan/UBSan), tsan (ThreadSanitizer),
 # fuzz (the core's fuzzer alone), release (the Linux plug-ins as shipped),
 # bench (optimised, no tests). The benchmarks and measuring programs are made
-# by bench, release and x86_64 only.
+# by bench, native and x86_64 only.
 # --product builds only what a user runs from a Windows preset: the DLL, the
 # renderer and the editor snapshot, without the test programs.
 set -euo pipefail
