@@ -40,10 +40,11 @@ const char* const kVersion = "1.0";
 // The order in which the controls take the effect's values: the shape and
 // the oscillator switch before the pitch that redraws the preview, Sync
 // before the Speed text it decides.
-const int32_t kSyncOrder[kParamCount] = {
+constexpr int32_t kSyncOrder[kParamCount] = {
     kWaveForm, kEnableSpeed, kMonoStereo, kSync, kPitch,
     kDepth,    kSpeed,       kInputLevel, kOutputLevel, kMixLevel,
 };
+static_assert(namesEveryParameterOnce(kSyncOrder), "the editor takes every parameter");
 
 bool isOn(float v) { return v > 0.5f; }
 
