@@ -60,7 +60,8 @@ bool isOffered(int32_t percent)
 
 int32_t choose(const ScaleSources& sources)
 {
-    for (int32_t p : {sources.chosen, sources.saved, sources.host, sources.system}) {
+    const int32_t saved = sources.chosenAuto ? 0 : sources.saved;
+    for (int32_t p : {sources.chosen, saved, sources.host, sources.system}) {
         if (isOffered(p))
             return p;
     }

@@ -13,6 +13,7 @@
 // taken or answered.
 struct ScaleSources {
     int32_t chosen = 0;   // the user's choice for this editor instance
+    bool chosenAuto = false;   // the user chose to follow the host and the system
     int32_t saved = 0;    // the user's saved default
     int32_t host = 0;     // the host's scale, already snapped
     int32_t system = 0;   // the system's scale, already snapped
@@ -23,7 +24,8 @@ namespace scalechoice {
 // Whether `percent` is one of the offered scales (100, 125, ... 300).
 bool isOffered(int32_t percent);
 
-// The first of chosen, saved, host and system that is offered; else 100.
+// The first of chosen, saved, host and system that is offered; else 100. A
+// choice of following the host and the system passes over the saved default.
 // Host and system are never multiplied together: the host's scale already
 // says what the host made of the system's.
 int32_t choose(const ScaleSources& sources);

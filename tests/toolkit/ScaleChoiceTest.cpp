@@ -18,13 +18,16 @@ TEST(ScaleChoice, TheFirstOfferedSourceWins)
         int32_t scale;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0}, 100},
-        {{0, 0, 0, 150}, 150},
-        {{0, 0, 200, 150}, 200},         // the host's over the system's, never both
-        {{0, 250, 200, 150}, 250},       // the saved default over both
-        {{125, 250, 200, 150}, 125},     // the instance's choice over everything
-        {{130, 0, 0, 175}, 175},         // a choice that is no offered scale counts as none
-        {{-100, 99, 301, 0}, 100},
+        {{0, false, 0, 0, 0}, 100},
+        {{0, false, 0, 0, 150}, 150},
+        {{0, false, 0, 200, 150}, 200},         // the host's over the system's, never both
+        {{0, false, 250, 200, 150}, 250},       // the saved default over both
+        {{125, false, 250, 200, 150}, 125},     // the instance's choice over everything
+        {{130, false, 0, 0, 175}, 175},  // a choice that is no offered scale counts as none
+        {{-100, false, 99, 301, 0}, 100},
+        {{0, true, 250, 200, 150}, 200},   // following host and system, not the saved size
+        {{0, true, 250, 0, 150}, 150},
+        {{0, true, 250, 0, 0}, 100},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scalechoice::choose(c.sources), c.scale)
