@@ -158,6 +158,8 @@ void GuiEditor::endParamEdit(int index)
         effect->askEndEdit(index);
 }
 
+void GuiEditor::pressedOnBackground(Canvas*, const Point&) {}
+
 void GuiEditor::pacedIdle()
 {
     // Unsigned throughout: around the tick counter's wrap the comparisons

@@ -37,6 +37,8 @@ public:
     int knobMode() override;
     void beginParamEdit(int index) override;
     void endParamEdit(int index) override;
+    // Nothing here; the product's editor opens its size menu.
+    void pressedOnBackground(Canvas* canvas, const Point& where) override;
 
     virtual void redrawNow(void* unused);
 

@@ -138,6 +138,8 @@ void Frame::onButtonDown(Canvas* canvas, const Point& where)
             return;
         }
     }
+    if (owner)
+        owner->pressedOnBackground(canvas, where);
 }
 
 bool Frame::acceptDrop(void** data, long size, DropType type, const Point& where)

@@ -3,7 +3,11 @@
 // implements it and hands itself to each frame it makes.
 #pragma once
 
+#include "toolkit/Geometry.h"
+
 #include <cstdint>
+
+class Canvas;
 
 // UI thread only, like the frame that calls it. The owner outlives its
 // frames, and is never deleted through this interface.
@@ -20,6 +24,9 @@ public:
     // names, for the host.
     virtual void beginParamEdit(int index) = 0;
     virtual void endParamEdit(int index) = 0;
+    // A press that no child takes, with no modal child showing, at `where`
+    // (logical, in the frame); the canvas reads which buttons are down.
+    virtual void pressedOnBackground(Canvas* canvas, const Point& where) = 0;
 
 protected:
     ~FrameOwner() = default;

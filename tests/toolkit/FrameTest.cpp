@@ -302,6 +302,10 @@ public:
     int knobMode() override { return mode; }
     void beginParamEdit(int index) override { log.push_back("begin " + std::to_string(index)); }
     void endParamEdit(int index) override { log.push_back("end " + std::to_string(index)); }
+    void pressedOnBackground(Canvas*, const Point& where) override
+    {
+        log.push_back("background " + std::to_string(where.x) + "," + std::to_string(where.y));
+    }
 
     uint32_t now = 0;
     int mode = 0;
@@ -328,6 +332,26 @@ TEST(FrameOwnerCalls, TheFrameAndItsWidgetsReachTheOwnerTheFrameWasGiven)
     frame.pacedIdle();
     frame.endParamEdit(4);
     EXPECT_EQ((Log{"begin 4", "idle", "end 4"}), owner.log);
+}
+
+TEST(FrameOwnerCalls, APressNoChildTakesGoesToTheOwner)
+{
+    RecordingOwner owner;
+    Frame frame(Rect(0, 0, 100, 100), nullptr, &owner);
+    Widget* child = new Widget(Rect(10, 10, 30, 30));
+    Widget* deaf = new Widget(Rect(50, 50, 70, 70));
+    deaf->setAcceptsMouse(false);
+    frame.addChild(child);
+    frame.addChild(deaf);
+    frame.onButtonDown(nullptr, Point(15, 15));   // the child's
+    frame.onButtonDown(nullptr, Point(80, 5));
+    frame.onButtonDown(nullptr, Point(55, 55));   // on a child that takes no press
+    EXPECT_EQ((Log{"background 80,5", "background 55,55"}), owner.log);
+    owner.log.clear();
+    frame.setModalChild(child);
+    frame.onButtonDown(nullptr, Point(80, 5));   // a modal child takes every press or none
+    EXPECT_TRUE(owner.log.empty());
+    frame.setModalChild(nullptr);
 }
 
 TEST(FrameOwnerCalls, WithoutAnOwnerTheWayBackAnswersZeroAndDoesNothing)
