@@ -43,6 +43,9 @@ enum HostRequest : int32_t {
     reqHostVersion = 1,
     reqIdle = 3,
     reqGetTime = 7,
+    // The editor asks for its window to be resized: index = width, value =
+    // height, in pixels; a non-zero answer means the host has resized it.
+    reqSizeWindow = 15,
     reqBeginEdit = 43,
     reqEndEdit = 44,
 };

@@ -95,6 +95,8 @@ intptr_t Plugin::answer(const Request& call)
         return versionAnswer;
     case reqGetTime:
         return answerTime ? reinterpret_cast<intptr_t>(&transport) : 0;
+    case reqSizeWindow:
+        return resizeEditor && resizeEditor(call.index, static_cast<int32_t>(call.value)) ? 1 : 0;
     default:
         return 0;
     }

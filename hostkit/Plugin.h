@@ -61,6 +61,10 @@ public:
     bool answerTime = true;
     TransportInfo transport{};
     std::function<bool(const Request& call, intptr_t& answer)> hook;
+    // The editor's request to resize its window (width, height): answered 1
+    // when this resizes the host's window and says so, 0 without one, as by
+    // a host that refuses or ignores it.
+    std::function<bool(int32_t width, int32_t height)> resizeEditor;
 
     Recording recording;   // set on construction; change it only before the first open
 
