@@ -160,6 +160,8 @@ void GuiEditor::endParamEdit(int index)
 
 void GuiEditor::pressedOnBackground(Canvas*, const Point&) {}
 
+void GuiEditor::setHostScale(int32_t percent) { scaling.setHostScale(percent); }
+
 void GuiEditor::pacedIdle()
 {
     // Unsigned throughout: around the tick counter's wrap the comparisons

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/EditorBase.h"
+#include "editor/EditorScale.h"
 #include "toolkit/FrameOwner.h"
 
 #include <cstdint>
@@ -44,6 +45,10 @@ public:
 
     Frame* getFrame() const { return frame; }
 
+    // The host's scale for its editors (LV2's ui:scaleFactor), snapped; 0
+    // when the host says nothing usable.
+    void setHostScale(int32_t percent);
+
     // The platform's tick count and sleep (platform::tickCount, sleepFor).
     // Tests replace them to step time.
     typedef uint32_t (*TickSource)();
@@ -60,6 +65,7 @@ protected:
     // loops end, and `frame` is null at once either way.
     void retireFrame();
 
+    EditorScale scaling;
     EditorRect rect;    // zero here; the derived editor sets its size
     Frame* frame;       // owned while the window is open; null while closed
     uint32_t nextIdleTick;

@@ -79,6 +79,7 @@ const char kPrefixes[] =
     "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix log:   <http://lv2plug.in/ns/ext/log#> .\n"
     "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -171,15 +172,17 @@ std::string controlPort(EffectRecord* r, uint32_t port)
 // the host's idle calls where they come (some hosts call them without
 // saying so) and drives itself where they don't, tells the host its size and
 // the bounds of its drags where the host listens, and shows every control
-// port.
+// port. It takes the host's scale (ui:scaleFactor) when the editor opens and
+// while it runs.
 std::string uiDescription()
 {
     std::string t = "\n<" + std::string(kUiUri) + ">\n"
                     "    a ui:X11UI ;\n"
                     "    lv2:requiredFeature ui:parent ;\n"
                     "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , log:log , "
-                    "urid:map ;\n"
-                    "    lv2:extensionData ui:idleInterface ;\n"
+                    "urid:map , opts:options ;\n"
+                    "    lv2:extensionData ui:idleInterface , opts:interface ;\n"
+                    "    opts:supportedOption ui:scaleFactor ;\n"
                     "    ui:portNotification ";
     for (uint32_t port = 0; port < kControlPortCount; ++port) {
         t += std::string(port ? " , " : "") + "[\n        ui:plugin <" + kPluginUri +

@@ -6,6 +6,7 @@
 #include "lv2/PortUnits.h"
 #include "toolkit/Frame.h"
 #include "toolkit/Platform.h"
+#include "toolkit/ScaleChoice.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/Native.h"
 
@@ -17,6 +18,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <lv2/atom/atom.h>
 #include <lv2/log/logger.h>
 
 namespace {
@@ -108,12 +110,18 @@ Lv2EditorUi* Lv2EditorUi::create(const char* pluginUri, LV2UI_Write_Function wri
     std::lock_guard<std::recursive_mutex> hold(editorsLock());
     Lv2EditorUi* ui = new (std::nothrow) Lv2EditorUi(
         write, controller, featureData<LV2UI_Resize>(features, LV2_UI__resize),
-        featureData<LV2UI_Touch>(features, LV2_UI__touch));
+        featureData<LV2UI_Touch>(features, LV2_UI__touch),
+        featureData<LV2_URID_Map>(features, LV2_URID__map));
     if (!ui || !ui->effect) {
         delete ui;
         lv2_log_error(&logger, "Gyre UI: out of memory\n");
         return nullptr;
     }
+    // The host's scale decides the size the editor opens at.
+    const int32_t hostScale =
+        ui->hostScaleIn(featureData<LV2_Options_Option>(features, LV2_OPTIONS__options));
+    if (hostScale >= 0)
+        ui->editor()->setHostScale(hostScale);
     if (!ui->open(parent, widget)) {
         delete ui;
         lv2_log_error(&logger, "Gyre UI: cannot open the editor in the host's window 0x%lx\n",
@@ -131,7 +139,8 @@ Lv2EditorUi* Lv2EditorUi::create(const char* pluginUri, LV2UI_Write_Function wri
 }
 
 Lv2EditorUi::Lv2EditorUi(LV2UI_Write_Function write, LV2UI_Controller controller,
-                         const LV2UI_Resize* resize, const LV2UI_Touch* touch)
+                         const LV2UI_Resize* resize, const LV2UI_Touch* touch,
+                         const LV2_URID_Map* map)
     : effect(new (std::nothrow) ModulatorEffect(&Lv2EditorUi::hostRequest, makeModulatorEditor)),
       write(write),
       controller(controller),
@@ -146,7 +155,10 @@ Lv2EditorUi::Lv2EditorUi(LV2UI_Write_Function write, LV2UI_Controller controller
       wakeRead(-1),
       wakeWrite(-1),
       queuedValues{},
-      queuedPorts(0)
+      queuedPorts(0),
+      scaleFactorKey(map && map->map ? map->map(map->handle, LV2_UI__scaleFactor) : 0),
+      floatType(map && map->map ? map->map(map->handle, LV2_ATOM__Float) : 0),
+      hostScale(-1)
 {
     if (!effect)
         return;
@@ -274,6 +286,7 @@ void Lv2EditorUi::drive()
             driverDrove = true;
         }
         applyQueuedPortValues();
+        applyHostScale();
         pass();
         if (closedOnDriver) {
             // The host's cleanup came from one of its own functions that we
@@ -314,6 +327,7 @@ int Lv2EditorUi::idle()
         driverDrove = false;
     }
     applyQueuedPortValues();
+    applyHostScale();
     pass();
     if (!closing.load())
         return 0;
@@ -410,10 +424,59 @@ void Lv2EditorUi::takeSpeedPort()
     effect->applyParam(kSpeed, PortUnits::toEffect(port, ports[port]));
 }
 
+// -- The host's scale -------------------------------------------------------------
+
+int32_t Lv2EditorUi::hostScaleIn(const LV2_Options_Option* options) const
+{
+    if (!options || scaleFactorKey == 0)
+        return -1;
+    int32_t found = -1;
+    for (const LV2_Options_Option* o = options; o->key != 0 || o->value; ++o) {
+        if (o->key != scaleFactorKey || o->context != LV2_OPTIONS_INSTANCE)
+            continue;
+        // A value of another type, or none, is no scale: the system's then.
+        float factor = 0.0f;
+        if (o->type == floatType && o->size == sizeof factor && o->value)
+            std::memcpy(&factor, o->value, sizeof factor);
+        found = scalechoice::snap(factor);
+    }
+    return found;
+}
+
+uint32_t Lv2EditorUi::setOptions(const LV2_Options_Option* options)
+{
+    uint32_t status = LV2_OPTIONS_SUCCESS;
+    for (const LV2_Options_Option* o = options; o && (o->key != 0 || o->value); ++o) {
+        if (o->key != scaleFactorKey || scaleFactorKey == 0)
+            status |= LV2_OPTIONS_ERR_BAD_KEY;
+    }
+    const int32_t scale = hostScaleIn(options);
+    if (scale < 0 || closing.load())
+        return status;
+    if (scale == 0)
+        status |= LV2_OPTIONS_ERR_BAD_VALUE;
+    hostScale.store(scale);
+    // Taken at once where this thread owns the editor's window, else by the
+    // driver's next pass, like a port event.
+    std::unique_lock<std::recursive_mutex> hold(editorsLock(), std::try_to_lock);
+    if (hold.owns_lock() && !driverDrove)
+        applyHostScale();
+    else
+        wakeDriver();
+    return status;
+}
+
+void Lv2EditorUi::applyHostScale()
+{
+    const int32_t scale = hostScale.exchange(-1);
+    if (scale >= 0)
+        editor()->setHostScale(scale);
+}
+
 // -- What the editor tells the host -------------------------------------------------
 
-intptr_t Lv2EditorUi::hostRequest(EffectRecord* record, int32_t code, int32_t index, intptr_t,
-                                  void*, float opt)
+intptr_t Lv2EditorUi::hostRequest(EffectRecord* record, int32_t code, int32_t index,
+                                  intptr_t value, void*, float opt)
 {
     Lv2EditorUi* self = record ? static_cast<Lv2EditorUi*>(record->hostData) : nullptr;
     if (!self)
@@ -423,6 +486,8 @@ intptr_t Lv2EditorUi::hostRequest(EffectRecord* record, int32_t code, int32_t in
             self->pacedIdleOnDriver();
         return 0;
     }
+    if (code == reqSizeWindow)
+        return self->closing.load() ? 0 : self->sizeWindow(index, static_cast<int32_t>(value));
     if (self->closing.load() || index < 0 || index >= kParamCount)
         return 0;
     switch (code) {
@@ -436,6 +501,17 @@ intptr_t Lv2EditorUi::hostRequest(EffectRecord* record, int32_t code, int32_t in
     default:
         return 0;
     }
+}
+
+intptr_t Lv2EditorUi::sizeWindow(int32_t width, int32_t height)
+{
+    // The editor's window is ours to size, and its size hints tell a host
+    // that embeds it; a host that offers ui:resize hears it as well.
+    if (width <= 0 || height <= 0)
+        return 0;
+    if (resize && resize->ui_resize)
+        resize->ui_resize(resize->handle, width, height);
+    return 1;
 }
 
 void Lv2EditorUi::pacedIdleOnDriver()

@@ -13,7 +13,9 @@
 #include <thread>
 
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 class ModulatorEffect;
 class ModulatorEditor;
@@ -48,6 +50,8 @@ public:
     // The host's idle: reads the editor's window events and repaints, and
     // from the first call on the host drives the editor. Non-zero once closed.
     int idle();
+    // The host's options while the UI runs; ui:scaleFactor is the one taken.
+    uint32_t setOptions(const LV2_Options_Option* options);
 
     // How long the driver waits for the host's first idle before it drives
     // the editor itself. Hosts idle their UIs at 10 to 60 Hz; one that idles
@@ -56,7 +60,7 @@ public:
 
 private:
     Lv2EditorUi(LV2UI_Write_Function write, LV2UI_Controller controller,
-                const LV2UI_Resize* resize, const LV2UI_Touch* touch);
+                const LV2UI_Resize* resize, const LV2UI_Touch* touch, const LV2_URID_Map* map);
     ~Lv2EditorUi();   // ends the driver, closes the editor, then the effect
 
     bool open(void* parentWindow, LV2UI_Widget* widget);
@@ -80,6 +84,11 @@ private:
     void queuePortValue(uint32_t port, float value);
     void applyQueuedPortValues();
     void applyPortValue(uint32_t port, float value);
+    // The scale a ui:scaleFactor option in `options` asks for (snapped, 0 for
+    // a value of the wrong type or implausible), or -1 when there is none.
+    int32_t hostScaleIn(const LV2_Options_Option* options) const;
+    // Gives the editor the host's scale that came last, on the editor's thread.
+    void applyHostScale();
 
     // The effect's requests: the editor's edits and gestures become port
     // writes and touches; the driver's paced idles take queued port values
@@ -89,6 +98,8 @@ private:
     void edited(int32_t parameter, float value);
     void gesture(int32_t parameter, bool grabbed);
     void pacedIdleOnDriver();
+    // The editor asks for its window's new size at a new scale.
+    intptr_t sizeWindow(int32_t width, int32_t height);
     // Gives the model the Speed of the port that Sync now picks.
     void takeSpeedPort();
     float sync() const;
@@ -113,4 +124,8 @@ private:
     std::mutex queueLock;           // guards the two below, never held across a call out
     float queuedValues[kControlPortCount];
     uint32_t queuedPorts;           // bit p: port p has a queued value
+
+    LV2_URID scaleFactorKey;        // ui:scaleFactor mapped; 0 without the host's map
+    LV2_URID floatType;             // atom:Float mapped
+    std::atomic<int32_t> hostScale; // the host's scale not yet given to the editor; -1 for none
 };

@@ -33,11 +33,24 @@ int idle(LV2UI_Handle ui) { return static_cast<Lv2EditorUi*>(ui)->idle(); }
 
 const LV2UI_Idle_Interface kIdleInterface = {idle};
 
+// [UI thread] The UI reports no option of its own.
+uint32_t getOptions(LV2_Handle, LV2_Options_Option*) { return LV2_OPTIONS_ERR_BAD_KEY; }
+
+// [UI thread]
+uint32_t setOptions(LV2_Handle ui, const LV2_Options_Option* options)
+{
+    return static_cast<Lv2EditorUi*>(ui)->setOptions(options);
+}
+
+const LV2_Options_Interface kOptionsInterface = {getOptions, setOptions};
+
 // [any thread]
 const void* extensionData(const char* uri)
 {
     if (uri && std::strcmp(uri, LV2_UI__idleInterface) == 0)
         return &kIdleInterface;
+    if (uri && std::strcmp(uri, LV2_OPTIONS__interface) == 0)
+        return &kOptionsInterface;
     return nullptr;
 }
 
