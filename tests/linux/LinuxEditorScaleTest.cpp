@@ -122,6 +122,13 @@ class LinuxEditorScale : public EditorOnScreen {
 protected:
     LinuxEditorScale() : EditorOnScreen(scaledMain) {}
 
+    void startFrom(int32_t index, float value)
+    {
+        plugin.setParameter(index, value);
+        settle(50);
+        library.clearCalls();
+    }
+
     // Closes the editor and opens it again at `p`, the effect's values kept.
     void reopen(int32_t p)
     {
@@ -293,6 +300,84 @@ TEST_F(LinuxEditorScale, PadCurvesRunThroughTheirScaledPoints)
         EXPECT_GT(drawn, 2 * 184) << "the curves were not drawn";
         EXPECT_EQ(0, astray);
     }
+}
+
+// Every gesture's result, bit for bit, at each scale: positions are read
+// back to logical pixels before any control sees them, so a drag spans the
+// same logical distance and a press lands on the same logical pixel. Even
+// coordinates only, so that 150 % has a device pixel for each.
+TEST_F(LinuxEditorScale, GesturesGiveTheSameValuesAtEveryScale)
+{
+    using editor_on_screen::kControl;
+    using editor_on_screen::Move;
+    using editor_on_screen::Spot;
+    struct Result { const char* gesture; int32_t index; float value; };
+    auto gestures = [&](std::vector<Result>& out) {
+        auto note = [&](const char* name, int32_t index) {
+            out.push_back({name, index, plugin.parameter(index)});
+        };
+        plugin.dispatch(opSetKnobMode, 0, 2);
+        startFrom(kDepth, 0.2f);
+        drag(Spot{84, 176}, {{84, 166}, {90, 150}, {86, 130}});
+        note("linear knob drag", kDepth);
+
+        plugin.dispatch(opSetKnobMode, 0, 0);
+        startFrom(kPitch, 0.2f);
+        drag(Spot{36, 162}, {{44, 170}, {50, 176}, {46, 186}, {30, 186}});
+        note("circular knob drag, through the dead zone", kPitch);
+
+        startFrom(kMixLevel, 0.3f);
+        drag(Spot{272, 120}, {{272, 110}, {272, 88}, {272, 94}});
+        note("slider drag", kMixLevel);
+
+        plugin.dispatch(opSetKnobMode, 0, 2);
+        startFrom(kDepth, 0.2f);
+        click(Spot{84, 176}, {kControl});
+        note("control-click", kDepth);
+
+        startFrom(kOutputLevel, 0.5f);
+        int32_t sx = 0, sy = 0;
+        at(232, 120, sx, sy);
+        asUser([&](hostkit::Screen& user) {
+            user.moveTo(sx, sy);
+            user.wheel(-1);
+            hostkit::waitUntil([&] { return countFor(reqAutomate, kOutputLevel) > 0; });
+        });
+        settle(50);
+        note("wheel", kOutputLevel);
+
+        plugin.setParameter(kPitch, 0.2f);
+        startFrom(kDepth, 0.2f);
+        drag(Spot{100, 72}, {{118, 52}, {136, 34}});
+        note("pad drag, across", kPitch);
+        note("pad drag, up", kDepth);
+    };
+
+    std::vector<Result> at100;
+    reopen(100);
+    gestures(at100);
+    for (int32_t p : {200, 150}) {
+        SCOPED_TRACE(testing::Message() << p << " %");
+        std::vector<Result> scaled;
+        reopen(p);
+        gestures(scaled);
+        ASSERT_EQ(at100.size(), scaled.size());
+        for (size_t i = 0; i < at100.size(); ++i) {
+            uint32_t a = 0, b = 0;
+            std::memcpy(&a, &at100[i].value, sizeof a);
+            std::memcpy(&b, &scaled[i].value, sizeof b);
+            EXPECT_EQ(a, b) << at100[i].gesture << ": " << at100[i].value << " at 100 %, "
+                            << scaled[i].value << " here";
+        }
+    }
+    // The gestures did move something.
+    EXPECT_NE(0.2f, at100[0].value);
+    EXPECT_NE(0.2f, at100[1].value);
+    EXPECT_NE(0.3f, at100[2].value);
+    EXPECT_EQ(0.5f, at100[3].value);
+    EXPECT_NE(0.5f, at100[4].value);
+    EXPECT_NE(0.2f, at100[5].value);
+    EXPECT_NE(0.2f, at100[6].value);
 }
 
 }  // namespace
