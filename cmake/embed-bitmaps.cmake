@@ -1,8 +1,8 @@
-# Writes the embedded bitmap table of a resource script for the X11 build:
-#   cmake -DRC=script.rc -DOUT=table.cpp -P embed-bitmaps.cmake
-# Every line "ID BITMAP "file"" of the script (and of the scripts it
-# includes by a quoted name) becomes one entry; files are relative to the
-# script that names them.
+# Writes the embedded bitmap table of resource scripts for the X11 build:
+#   cmake "-DRC=a.rc|b.rc" -DOUT=table.cpp -P embed-bitmaps.cmake
+# Every line "ID BITMAP "file"" or "ID RCDATA "file"" of the scripts (and of
+# the scripts they include by a quoted name) becomes one entry, the file's
+# bytes as they are; files are relative to the script that names them.
 cmake_minimum_required(VERSION 3.20)
 
 set(entries "")
@@ -15,9 +15,9 @@ function(read_script script)
     foreach(line IN LISTS lines)
         if(line MATCHES "^[ \t]*#include[ \t]+\"([^\"]+)\"")
             read_script(${dir}/${CMAKE_MATCH_1})
-        elseif(line MATCHES "^[ \t]*([0-9]+)[ \t]+BITMAP[ \t]+\"([^\"]+)\"")
+        elseif(line MATCHES "^[ \t]*([0-9]+)[ \t]+(BITMAP|RCDATA)[ \t]+\"([^\"]+)\"")
             set(id ${CMAKE_MATCH_1})
-            set(file ${dir}/${CMAKE_MATCH_2})
+            set(file ${dir}/${CMAKE_MATCH_3})
             file(READ ${file} hex HEX)
             string(LENGTH "${hex}" digits)
             math(EXPR bytes "${digits} / 2")
@@ -33,7 +33,10 @@ function(read_script script)
     set(cases "${cases}" PARENT_SCOPE)
 endfunction()
 
-read_script(${RC})
+string(REPLACE "|" ";" scripts "${RC}")
+foreach(script IN LISTS scripts)
+    read_script(${script})
+endforeach()
 
 file(WRITE ${OUT}.tmp
 "// Written by cmake/embed-bitmaps.cmake from ${RC}; do not edit.

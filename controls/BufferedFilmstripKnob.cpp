@@ -31,7 +31,7 @@ bool BufferedFilmstripKnob::onDetach(Frame*)
 
 bool BufferedFilmstripKnob::onAttach(Frame*)
 {
-    buffer.attach(ownerFrame, bounds.width(), bounds.height());
+    buffer.attach(ownerFrame, bounds);
     return true;
 }
 

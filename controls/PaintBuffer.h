@@ -14,9 +14,10 @@ public:
     PaintBuffer(const PaintBuffer&) = delete;
     PaintBuffer& operator=(const PaintBuffer&) = delete;
 
-    // A canvas of width x height like `frame`'s window, made afresh. Without
-    // memory for it the control paints straight onto its target.
-    void attach(Frame* frame, int32_t width, int32_t height);
+    // A canvas like `frame`'s window for the control at `bounds`, made
+    // afresh. Without memory for it the control paints straight onto its
+    // target.
+    void attach(Frame* frame, const Rect& bounds);
     void detach();
 
     // Calls compose(target, origin) to draw the control with its top left at
@@ -26,6 +27,9 @@ public:
     template <typename Compose>
     void paint(Canvas* canvas, const Rect& bounds, Compose compose)
     {
+        // The frame's scale changed since the canvas was made.
+        if (offscreen && offscreen->scale() != canvas->scale())
+            remake();
         if (offscreen) {
             compose(offscreen, Point(0, 0));
             offscreen->blitTo(canvas, bounds, Point(0, 0));
@@ -37,5 +41,9 @@ public:
     OffscreenCanvas* canvas() const { return offscreen; }
 
 private:
+    void remake();
+
     OffscreenCanvas* offscreen = nullptr;   // owned; exists only while attached
+    Frame* frame = nullptr;                 // borrowed; the one attached to
+    Rect place;                             // the control's bounds when attached
 };

@@ -6,6 +6,7 @@
 #include "toolkit/Frame.h"
 #include "toolkit/Platform.h"
 #include "toolkit/PopupMenu.h"
+#include "toolkit/Scale.h"
 #include "toolkit/WindowCanvas.h"
 
 #include <cstring>
@@ -104,8 +105,11 @@ void PopupMenuControl::focusGained(Canvas* canvas)
     int nextCommand = 0;
     PopupMenu* menu = frameWindow ? buildMenu(nextCommand) : nullptr;
     if (menu) {
-        const Point at(origin.x + bounds.left,
-                       origin.y + ((style & MenuOpenOverControl) ? bounds.top : bounds.bottom));
+        // The menu opens in screen pixels, at the control's edge as drawn.
+        const Point corner = scale::toDevice(
+            Point(bounds.left, (style & MenuOpenOverControl) ? bounds.top : bounds.bottom),
+            ownerFrame->scale());
+        const Point at(origin.x + corner.x, origin.y + corner.y);
         const int32_t choice = menu->track(ownerFrame, at, lastButtonState);
         if (choice >= 0)
             lastChoice = choice;

@@ -89,7 +89,8 @@ bool Slider::onDetach(Frame*)
 
 bool Slider::onAttach(Frame*)
 {
-    buffer.attach(ownerFrame, viewWidth, viewHeight);
+    buffer.attach(ownerFrame, Rect(bounds.left, bounds.top, bounds.left + viewWidth,
+                                     bounds.top + viewHeight));
     return true;
 }
 

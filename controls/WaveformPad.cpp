@@ -86,7 +86,10 @@ void WaveformPad::paint(Canvas* canvas)
 {
     if (!canvas || padWidth <= 0 || padHeight <= 0)
         return;
-    OffscreenCanvas* offscreen = new OffscreenCanvas(ownerFrame, padWidth, padHeight, ColorBlack);
+    OffscreenCanvas* offscreen = new (std::nothrow) OffscreenCanvas(
+        ownerFrame, padWidth, padHeight, ColorBlack, Point(bounds.left, bounds.top));
+    if (!offscreen)
+        return;
     if (background)
         background->blit(offscreen, Rect(0, 0, padWidth, padHeight), backgroundOffset);
 

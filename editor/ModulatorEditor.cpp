@@ -12,6 +12,7 @@
 #include "toolkit/Bitmap.h"
 #include "toolkit/Frame.h"
 #include "toolkit/Platform.h"
+#include "toolkit/Scale.h"
 
 #include <cstdio>
 #include <new>
@@ -30,6 +31,10 @@ constexpr int32_t kSyncButtonBitmap = 1008;
 constexpr int32_t kCreditsBitmap = 1010;
 constexpr int32_t kFirstWaveBitmap = 1011;
 constexpr int32_t kKnobStripBitmap = 1020;
+
+// The editor's logical size, the backdrop's.
+constexpr int32_t kWidth = 308;
+constexpr int32_t kHeight = 214;
 
 constexpr int32_t kKnobFrameCount = 63;
 constexpr int32_t kSliderStyle = 0x40;
@@ -77,6 +82,7 @@ EditorBase* makeModulatorEditor(ModulatorEffect* effect)
 
 ModulatorEditor::ModulatorEditor(ModulatorEffect* effect)
     : GuiEditor(effect),
+      scale_(100),
       previewTables{},
       pitchKnob(nullptr),
       speedKnob(nullptr),
@@ -100,8 +106,8 @@ ModulatorEditor::ModulatorEditor(ModulatorEffect* effect)
 {
     rect.top = 0;
     rect.left = 0;
-    rect.bottom = 214;
-    rect.right = 308;
+    rect.bottom = kHeight;
+    rect.right = kWidth;
     for (float*& table : previewTables)
         table = new float[kPreviewLength];
     fillPreviewTables(previewTables);
@@ -129,6 +135,7 @@ int32_t ModulatorEditor::openWindow(void* parent)
     // draw them; each goes with the last of those.
     const Ref<Bitmap> background = adoptRef(new Bitmap(kBackgroundBitmap));
     frame = new Frame(Rect(0, 0, background->width(), background->height()), parent, this);
+    frame->setScale(scale_);
     if (!frame->window() && platform::refusesWindowlessEditor()) {
         // No window, no editor: with no display to reach, or a parent that
         // names nothing, the host hears a refusal, not of an editor nobody
@@ -224,6 +231,17 @@ int32_t ModulatorEditor::openWindow(void* parent)
     staleParams.exchange(0, std::memory_order_acq_rel);
     syncAllControls();
     return 1;
+}
+
+void ModulatorEditor::setScale(int32_t percent)
+{
+    if (!scale::isOffered(percent))
+        return;
+    scale_ = percent;
+    rect.right = static_cast<int16_t>(scale::toDevice(kWidth, percent));
+    rect.bottom = static_cast<int16_t>(scale::toDevice(kHeight, percent));
+    if (frame)
+        frame->setScale(percent);
 }
 
 void ModulatorEditor::closeWindow()

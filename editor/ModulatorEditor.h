@@ -75,6 +75,13 @@ public:
     // ValueListener
     void onValueChange(Canvas* canvas, Control* control) override;
 
+    // The scale the editor is drawn at, one of scale::kOffered (anything else
+    // is ignored): kept for every open, applied at once to an open window,
+    // and the rectangle the host reads grows with it. Layout, values and
+    // input stay in the logical 308 x 214.
+    void setScale(int32_t percent);
+    int32_t scale() const { return scale_; }
+
     // The frame's controls, for tests and tools; null while closed.
     PopupMenuControl* noteMenuControl() const { return noteMenu; }
     WaveformPad* wavePadControl() const { return wavePad; }
@@ -85,6 +92,7 @@ private:
     void updatePreview(float waveForm);
     void applyStaleParameters();
 
+    int32_t scale_;                              // percent
     float* previewTables[kPreviewShapeCount];   // owned, kPreviewLength floats each
     BufferedFilmstripKnob* pitchKnob;            // borrowed from the frame, like all below
     BufferedFilmstripKnob* speedKnob;

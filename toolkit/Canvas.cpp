@@ -4,6 +4,8 @@
 #include "toolkit/Canvas.h"
 
 #include "toolkit/Frame.h"
+#include "toolkit/OffscreenCanvas.h"
+#include "toolkit/Scale.h"
 
 namespace {
 
@@ -72,5 +74,33 @@ ButtonState Canvas::readButtonState()
 void Canvas::readMousePosition(Point& out)
 {
     const Point p = platform::pointerPosition(displayWindow(window_, owner));
-    out = Point(p.x - windowOrigin.x, p.y - windowOrigin.y);
+    out = scale::toLogical(Point(p.x - windowOrigin.x, p.y - windowOrigin.y), scale_);
+}
+
+int32_t Canvas::scaleOf(const Frame* frame) { return frame ? frame->scale() : 100; }
+
+Point Canvas::toDevice(const Point& p) const
+{
+    const int32_t x = place.x + offset.x + p.x, y = place.y + offset.y + p.y;
+    return Point(scale::toDevice(x, scale_) - scale::toDevice(place.x, scale_),
+                 scale::toDevice(y, scale_) - scale::toDevice(place.y, scale_));
+}
+
+Rect Canvas::toDevice(const Rect& r) const
+{
+    const Point topLeft = toDevice(Point(r.left, r.top));
+    const Point bottomRight = toDevice(Point(r.right, r.bottom));
+    return Rect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+}
+
+int32_t Canvas::deviceLength(int32_t logical) const { return scale::toDevice(logical, scale_); }
+
+int32_t OffscreenCanvas::deviceWidth() const
+{
+    return scale::toDevice(place.x + width_, scale_) - scale::toDevice(place.x, scale_);
+}
+
+int32_t OffscreenCanvas::deviceHeight() const
+{
+    return scale::toDevice(place.y + height_, scale_) - scale::toDevice(place.y, scale_);
 }

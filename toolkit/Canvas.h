@@ -33,7 +33,17 @@ public:
                   TextAlign align = AlignCenter);
 
     ButtonState readButtonState();            // the keys as they are now
-    void readMousePosition(Point& out);       // relative to windowOrigin
+    // Relative to windowOrigin, in logical pixels.
+    void readMousePosition(Point& out);
+
+    // The owner frame's scale when the canvas was made (100 without one).
+    // Callers draw in logical pixels; the drawing functions and the blits
+    // map every coordinate, offset included, through Scale.h's rule.
+    int32_t scale() const { return scale_; }
+    Point toDevice(const Point& p) const;
+    Rect toDevice(const Rect& r) const;   // edge by edge
+    // A width or a size that is not a coordinate: a line's, a font's.
+    int32_t deviceLength(int32_t logical) const;
 
     NativeSurface* surface() const { return surface_; }
     NativeWindow* window() const { return window_; }
@@ -43,6 +53,8 @@ public:
     Point offset;         // added to every coordinate a drawing operation gets
 
 protected:
+    static int32_t scaleOf(const Frame* frame);
+
     // The platform's: bring its drawing objects in line with the fields.
     void applyPen();                     // strokeColor, strokeStyle, lineWidth
     void applyBrush();                   // brushColor, also behind opaque text
@@ -52,6 +64,12 @@ protected:
     NativeSurface* surface_;   // borrowed; an OffscreenCanvas owns its own
     NativeWindow* window_;     // borrowed; null in an OffscreenCanvas
     Frame* owner;              // borrowed
+    int32_t scale_ = scaleOf(owner);
+    // The logical point of the window that this surface's top-left corner
+    // stands for: (0, 0) but for an off-screen canvas composing part of the
+    // window. Mapping v as D(v + place) - D(place) puts each pixel exactly
+    // where drawing straight into the window would.
+    Point place;
     // What a fresh canvas draws with, on every platform.
     int32_t fontSize = 0;
     FontId fontId = FontBold12;

@@ -3,6 +3,7 @@
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/FrameOwner.h"
+#include "toolkit/Scale.h"
 #include "toolkit/WindowCanvas.h"
 
 #include <new>
@@ -11,6 +12,7 @@
 Frame::Frame(const Rect& bounds, void* parentWindow, FrameOwner* owner)
     : Widget(bounds),
       owner(owner),
+      scale_(100),
       parentWindow(parentWindow),
       backdrop(),
       childCount_(0),
@@ -190,8 +192,17 @@ bool Frame::mousePosition(Point& out)
         p.x -= origin.x;
         p.y -= origin.y;
     }
-    out = p;
+    out = scale::toLogical(p, scale_);
     return true;
+}
+
+void Frame::setScale(int32_t percent)
+{
+    if (!scale::isOffered(percent) || percent == scale_)
+        return;
+    scale_ = percent;
+    markRepaint(true);
+    applyScaleToWindow();
 }
 
 void Frame::nativeWindowDestroyed()

@@ -60,8 +60,15 @@ public:
     void endParamEdit(int index);
     Widget* childUnderMouse();
     // The pointer relative to the window's top-left corner (to the screen's
-    // without a window); always true.
+    // without a window), in logical pixels; always true.
     bool mousePosition(Point& out);
+
+    // The frame's window is drawn at `percent` of its logical size, one of
+    // scale::kOffered; anything else is ignored. Bounds, hit tests and every
+    // child's layout stay logical; only the window's size and the pixels
+    // change, and all of it is painted again.
+    void setScale(int32_t percent);
+    int32_t scale() const { return scale_; }
 
     // -- The platform's part (toolkit/<platform>/) --------------------------
 
@@ -69,6 +76,9 @@ public:
     // and registers the drop target; false, with nothing made, for a null
     // parent or when the platform refuses.
     bool createNativeWindow(void* parent);
+    // Gives the window the device size of the bounds at the frame's scale and
+    // has all of it painted again; nothing without a window.
+    void applyScaleToWindow();
     void showCursor(CursorType type);
     bool enableDropTarget(bool on);
     // Reads the window's waiting events and hands them to the frame: paints,
@@ -93,6 +103,7 @@ private:
     void releaseNativeWindow();   // the platform's; the destructor's last step
 
     FrameOwner* owner;       // borrowed; the owner (the editor) outlives this frame
+    int32_t scale_;          // percent, one of scale::kOffered
     void* parentWindow;      // the host's window; null once ours is destroyed
     Ref<Bitmap> backdrop;
     int childCount_;

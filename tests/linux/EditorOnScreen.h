@@ -8,6 +8,7 @@
 #include "host/Opcodes.h"
 #include "hostkit/Effect.h"
 #include "hostkit/x11/Screen.h"
+#include "toolkit/Scale.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,15 @@ inline void pause(int ms) { std::this_thread::sleep_for(std::chrono::millisecond
 
 class EditorOnScreen : public ::testing::Test {
 protected:
+#ifdef GYRE_SO_PATH
+    EditorOnScreen() : library(GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles) {}
+#endif
+    // The editor of a main linked into the test, which may draw it at a scale.
+    explicit EditorOnScreen(PluginMainFn main)
+        : library(main, hostkit::Plugin::Recording::AllButIdles)
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(display.ok()) << "no X display";
@@ -126,8 +136,13 @@ protected:
     // Idles for a while with nothing to wait for.
     void settle(uint32_t ms = 100) { hostkit::idleUntil([] { return false; }, idle(), ms); }
 
-    // The screen position of an editor point.
-    void at(int32_t x, int32_t y, int32_t& sx, int32_t& sy) { display.toScreen(host, x, y, sx, sy); }
+    // The screen position of an editor point: the first pixel drawn for it
+    // at the editor's scale.
+    void at(int32_t x, int32_t y, int32_t& sx, int32_t& sy)
+    {
+        display.toScreen(host, scale::toDevice(x, scalePercent), scale::toDevice(y, scalePercent),
+                         sx, sy);
+    }
     void at(Spot s, int32_t& sx, int32_t& sy) { at(s.x, s.y, sx, sy); }
 
     // Runs `script` on a user thread with a connection of its own while this
@@ -315,10 +330,11 @@ protected:
 
     hostkit::Screen display;
     std::atomic<int> hostIdles{0};   // before the plugin, which counts into it to the end
-    hostkit::Plugin library{GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles};
+    hostkit::Plugin library;
     hostkit::Effect plugin{library, hostkit::Effect::Start::Ready};
-    int32_t width = 0, height = 0;
+    int32_t width = 0, height = 0;   // device pixels
     xcb_window_t host = 0;
+    int32_t scalePercent = 100;      // what the editor is drawn at
 };
 
 }  // namespace editor_on_screen

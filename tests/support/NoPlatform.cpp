@@ -41,22 +41,26 @@ void Canvas::drawLineTo(const Point&) {}
 void Canvas::fillArea(const Rect&) {}
 void Canvas::drawText(const char*, const Rect&, bool, TextAlign) {}
 
-OffscreenCanvas::OffscreenCanvas(Frame* owner, int32_t width, int32_t height, Color back)
+OffscreenCanvas::OffscreenCanvas(Frame* owner, int32_t width, int32_t height, Color back,
+                                 const Point& where)
     : Canvas(owner, nullptr, nullptr), ownsBitmap(true), height_(height), width_(width),
       backColor(back)
 {
+    place = where;
 }
 
 OffscreenCanvas::~OffscreenCanvas() = default;
 void OffscreenCanvas::blitTo(Canvas*, Rect, Point) {}
 
 void Bitmap::loadImage() {}
-void Bitmap::freeImages() {}
+NativeImage* Bitmap::loadScaledImage(int32_t) { return nullptr; }
+void Bitmap::freeImage(NativeImage*) {}
 void Bitmap::blit(Canvas*, const Rect&, const Point&) {}
 void Bitmap::blitKeyed(Canvas*, const Rect&, const Point&) {}
 void Bitmap::blitBlended(Canvas*, const Rect&, const Point&, unsigned char) {}
 
 bool Frame::createNativeWindow(void*) { return false; }
+void Frame::applyScaleToWindow() {}
 void Frame::releaseNativeWindow() {}
 void Frame::showCursor(CursorType) {}
 void Frame::dispatchNativeEvents() {}

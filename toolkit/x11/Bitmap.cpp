@@ -1,8 +1,10 @@
 // The X11 bitmap: the resource's file is built into the program
-// (EmbeddedBitmaps), decoded into pixels once, and drawn with cairo. The
-// three blits follow the Windows build's pixels: opaque copies, keyed copies
-// that leave the key colour's pixels alone, and constant-opacity blends that
-// round as the system's blend does.
+// (EmbeddedBitmaps), decoded into pixels once, and drawn with cairo; the
+// artwork for a larger scale is a zlib-compressed file of the same kind,
+// inflated and decoded the first time it is drawn. The three blits follow
+// the Windows build's pixels: opaque copies, keyed copies that leave the key
+// colour's pixels alone, and constant-opacity blends that round as the
+// system's blend does.
 #include "toolkit/Bitmap.h"
 
 #include "toolkit/Canvas.h"
@@ -11,6 +13,8 @@
 #include "toolkit/x11/EmbeddedBitmaps.h"
 #include "toolkit/x11/GdiRaster.h"
 #include "toolkit/x11/Native.h"
+
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -35,14 +39,6 @@ NativeImage* makeImage(std::vector<uint32_t>&& pixels, int32_t width, int32_t he
     return image;
 }
 
-void freeImage(NativeImage* image)
-{
-    if (!image)
-        return;
-    cairo_surface_destroy(image->cairo);   // before the pixels it points into
-    delete image;
-}
-
 // The part of a blit that has pixels under it on both sides: the source
 // block is cut to the image and the destination moves with it, the way the
 // system clips a copy to its source.
@@ -52,15 +48,15 @@ struct Block {
     int32_t w, h;
 };
 
-bool clipToImage(const Rect& destination, const Point& source, const Point& offset,
-                 int32_t width, int32_t height, Block& b)
+bool clipToImage(const Bitmap::DeviceBlit& d, Block& b)
 {
-    b.x = destination.left + offset.x;
-    b.y = destination.top + offset.y;
-    b.sx = source.x;
-    b.sy = source.y;
-    b.w = destination.width();
-    b.h = destination.height();
+    const int32_t width = d.imageWidth, height = d.imageHeight;
+    b.x = d.x;
+    b.y = d.y;
+    b.sx = d.sx;
+    b.sy = d.sy;
+    b.w = d.w;
+    b.h = d.h;
     if (b.sx < 0) {
         b.x -= b.sx;
         b.w += b.sx;
@@ -126,6 +122,29 @@ bool drawable(const Canvas* canvas)
     return canvas && canvas->surface() && canvas->surface()->cairo;
 }
 
+// The bytes of a BMP at most `bound` long, inflated from a zlib stream; the
+// limit holds before anything of that size is allocated, so a corrupt
+// resource cannot ask for more than its table entry allows.
+bool inflateBounded(const unsigned char* data, size_t size, size_t bound,
+                    std::vector<unsigned char>& out)
+{
+    out.clear();
+    if (!data || size == 0 || bound == 0)
+        return false;
+    try {
+        out.resize(bound);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uLongf length = static_cast<uLongf>(bound);
+    if (uncompress(out.data(), &length, data, static_cast<uLong>(size)) != Z_OK) {
+        out.clear();
+        return false;
+    }
+    out.resize(length);
+    return true;
+}
+
 }  // namespace
 
 void Bitmap::loadImage()
@@ -145,56 +164,89 @@ void Bitmap::loadImage()
     }
 }
 
-void Bitmap::freeImages()
+NativeImage* Bitmap::loadScaledImage(int32_t percent)
 {
-    freeImage(image_);
-    freeImage(mask);
-    image_ = nullptr;
-    mask = nullptr;
+    int32_t id = 0, width = 0, height = 0;
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!scaledArtwork(percent, id, width, height) || !findEmbeddedBitmap(id, data, size))
+        return nullptr;
+    // The largest BMP of that size: file and info headers with room for the
+    // later header versions, a full palette, 32 bits a pixel.
+    const size_t bound = 14 + 124 + 256 * 4 + static_cast<size_t>(width) * 4 * height;
+    std::vector<unsigned char> file;
+    if (!inflateBounded(data, size, bound, file))
+        return nullptr;
+    PixelRows rows;
+    // Anything but the size the table gives would put frames where the
+    // blits do not look for them.
+    if (!decodeBmp(file.data(), file.size(), rows) || rows.width != width ||
+        rows.height != height)
+        return nullptr;
+    return makeImage(std::move(rows.pixels), width, height, CAIRO_FORMAT_RGB24);
+}
+
+void Bitmap::freeImage(NativeImage* image)
+{
+    if (!image)
+        return;
+    cairo_surface_destroy(image->cairo);   // before the pixels it points into
+    delete image;
 }
 
 void Bitmap::blit(Canvas* canvas, const Rect& destination, const Point& source)
 {
+    DeviceBlit d;
     Block b;
-    if (!image_ || !drawable(canvas) ||
-        !clipToImage(destination, source, canvas->offset, width_, height_, b))
+    if (!drawable(canvas) || !mapBlit(canvas, destination, source, d))
         return;
-    paintBlock(canvas, image_->cairo, b, CAIRO_OPERATOR_SOURCE);
+    NativeImage* image = imageAt(canvas->scale());
+    if (!image || !clipToImage(d, b))
+        return;
+    paintBlock(canvas, image->cairo, b, CAIRO_OPERATOR_SOURCE);
 }
 
 void Bitmap::blitKeyed(Canvas* canvas, const Rect& destination, const Point& source)
 {
-    if (!image_ || !drawable(canvas))
+    DeviceBlit d;
+    if (!drawable(canvas) || !mapBlit(canvas, destination, source, d))
         return;
-    if (!mask) {
+    NativeImage* image = imageAt(canvas->scale());
+    NativeImage** keyed = maskAt(canvas->scale());
+    if (!image || !keyed)
+        return;
+    if (!*keyed) {
         // The image with the key colour's pixels transparent, made with the
         // key of the first keyed blit and kept, as the Windows build keeps
         // its mask.
-        std::vector<uint32_t> keyed(image_->pixels.size());
+        std::vector<uint32_t> pixels(image->pixels.size());
         const uint32_t key = (static_cast<uint32_t>(keyColor.red) << 16) |
                              (static_cast<uint32_t>(keyColor.green) << 8) | keyColor.blue;
-        for (size_t i = 0; i < keyed.size(); ++i) {
-            const uint32_t p = image_->pixels[i] & 0xFFFFFFu;
-            keyed[i] = p == key ? 0u : (0xFF000000u | p);
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const uint32_t p = image->pixels[i] & 0xFFFFFFu;
+            pixels[i] = p == key ? 0u : (0xFF000000u | p);
         }
-        mask = makeImage(std::move(keyed), width_, height_, CAIRO_FORMAT_ARGB32);
-        if (!mask)
+        *keyed = makeImage(std::move(pixels), d.imageWidth, d.imageHeight, CAIRO_FORMAT_ARGB32);
+        if (!*keyed)
             return;
     }
     Block b;
-    if (!clipToImage(destination, source, canvas->offset, width_, height_, b))
+    if (!clipToImage(d, b))
         return;
     // Fully opaque or fully transparent pixels: OVER copies the one and
     // leaves the target alone under the other, with no blending in between.
-    paintBlock(canvas, mask->cairo, b, CAIRO_OPERATOR_OVER);
+    paintBlock(canvas, (*keyed)->cairo, b, CAIRO_OPERATOR_OVER);
 }
 
 void Bitmap::blitBlended(Canvas* canvas, const Rect& destination, const Point& source,
                          unsigned char opacity)
 {
+    DeviceBlit d;
     Block b;
-    if (!image_ || !drawable(canvas) ||
-        !clipToImage(destination, source, canvas->offset, width_, height_, b))
+    if (!drawable(canvas) || !mapBlit(canvas, destination, source, d))
+        return;
+    NativeImage* image = imageAt(canvas->scale());
+    if (!image || !clipToImage(d, b))
         return;
     NativeSurface* target = canvas->surface();
     int32_t targetWidth = 0, targetHeight = 0;
@@ -231,7 +283,8 @@ void Bitmap::blitBlended(Canvas* canvas, const Rect& destination, const Point& s
         return;
     for (int32_t row = 0; row < b.h; ++row) {
         uint32_t* line = &block[static_cast<size_t>(row) * b.w];
-        const uint32_t* from = &image_->pixels[static_cast<size_t>(b.sy + row) * width_ + b.sx];
+        const uint32_t* from =
+            &image->pixels[static_cast<size_t>(b.sy + row) * d.imageWidth + b.sx];
         for (int32_t col = 0; col < b.w; ++col) {
             const uint32_t s = from[col], d = line[col];
             const uint32_t red = gdi::blendChannel(s >> 16 & 0xFF, d >> 16 & 0xFF, opacity);

@@ -60,8 +60,9 @@ void Canvas::applyFont(FontStyle style)
     if (!native)
         return;
     const bool bold = (style & StyleBold) || fontId == FontBold12;
-    GdiFont* made = GdiFont::find(kFontTable[fontId].face, fontSize < 0 ? -fontSize : fontSize,
-                                  bold, (style & StyleItalic) != 0);
+    GdiFont* made = GdiFont::find(kFontTable[fontId].face,
+                                  deviceLength(fontSize < 0 ? -fontSize : fontSize), bold,
+                                  (style & StyleItalic) != 0);
     // A face that cannot be had keeps the previous one, as a failed font
     // creation does on Windows.
     if (made) {
@@ -73,7 +74,7 @@ void Canvas::applyFont(FontStyle style)
 void Canvas::setPenPosition(const Point& p)
 {
     if (native)
-        native->pen = Point(p.x + offset.x, p.y + offset.y);
+        native->pen = toDevice(p);
 }
 
 void Canvas::drawLineTo(const Point& p)
@@ -81,7 +82,7 @@ void Canvas::drawLineTo(const Point& p)
     if (!native)
         return;
     const Point from = native->pen;
-    const Point to(p.x + offset.x, p.y + offset.y);
+    const Point to = toDevice(p);
     native->pen = to;
     cairo_t* cr = native->cr;
     if (!cr)
@@ -91,14 +92,18 @@ void Canvas::drawLineTo(const Point& p)
     if (pixels.empty())
         return;
     const bool dotted = strokeStyle == StrokeDotted;
+    // A logical pixel of the line is a square of the pen's device width with
+    // its top-left corner on the line, as a logical pixel v covers device
+    // pixels D(v) onward; the dots stretch with it.
+    const int32_t width = deviceLength(lineWidth) > 0 ? deviceLength(lineWidth) : 1;
     // The dotted pen's gaps take the background colour where the background
     // mode is opaque; the solid pen has none.
     for (int pass = 0; pass < (dotted && native->opaqueBackground ? 2 : 1); ++pass) {
         const bool inked = pass == 0;
         for (size_t i = 0; i < pixels.size(); ++i) {
-            if (dotted && gdi::dotInked(static_cast<int32_t>(i)) != inked)
+            if (dotted && gdi::dotInked(static_cast<int32_t>(i) / width) != inked)
                 continue;
-            cairo_rectangle(cr, pixels[i].x, pixels[i].y, 1, 1);
+            cairo_rectangle(cr, pixels[i].x, pixels[i].y, width, width);
         }
         setSource(cr, inked ? strokeColor : brushColor);
         cairo_fill(cr);
@@ -109,8 +114,11 @@ void Canvas::fillArea(const Rect& r)
 {
     if (!native || !native->cr)
         return;
-    const int32_t left = r.left + 1 + offset.x, top = r.top + 1 + offset.y;
-    const int32_t right = r.right + offset.x, bottom = r.bottom + offset.y;
+    // Inside the outline, whose lines are a pen's width wide at the scale.
+    const Rect d = toDevice(r);
+    const int32_t pen = deviceLength(lineWidth);
+    const int32_t left = d.left + pen, top = d.top + pen;
+    const int32_t right = d.right, bottom = d.bottom;
     if (right <= left || bottom <= top)
         return;
     cairo_t* cr = native->cr;
@@ -132,15 +140,16 @@ void Canvas::drawText(const char* text, const Rect& r, bool opaque, TextAlign al
     if (!font)
         return;
 
-    int32_t left = r.left + offset.x;
-    const int32_t top = r.top + offset.y, right = r.right + offset.x, bottom = r.bottom + offset.y;
+    const Rect d = toDevice(r);
+    int32_t left = d.left;
+    const int32_t top = d.top, right = d.right, bottom = d.bottom;
     int32_t alignCode = 0;
     if (align == AlignCenter)
         alignCode = 1;
     else if (align == AlignRight)
         alignCode = 2;
     else
-        left += 1;
+        left = toDevice(Point(r.left + 1, r.top)).x;
 
     const size_t length = std::strlen(text);
     const int32_t width = font->width(text, length);
@@ -165,7 +174,8 @@ void Canvas::drawText(const char* text, const Rect& r, bool opaque, TextAlign al
     setSource(cr, textColor);
     font->draw(cr, text, length, x, y + font->ascent());
     if (native->underline && width > 0) {
-        cairo_rectangle(cr, x, y + font->ascent() + 1, width, 1);
+        const int32_t line = deviceLength(1);
+        cairo_rectangle(cr, x, y + font->ascent() + line, width, line);
         cairo_fill(cr);
     }
     cairo_restore(cr);

@@ -5,6 +5,7 @@
 
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/Scale.h"
 #include "toolkit/x11/Clipboard.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/DropReceiver.h"
@@ -46,7 +47,7 @@ uint16_t cursorGlyph(CursorType type)
 // the server left there.
 void paintSurround(NativeWindow* w, const Rect& area)
 {
-    const Rect& frame = w->frame->getBounds();
+    const Rect frame = scale::toDevice(w->frame->getBounds(), w->frame->scale());
     if (area.right <= frame.right && area.bottom <= frame.bottom)
         return;
     uint32_t border = 0;
@@ -65,13 +66,14 @@ void paintSurround(NativeWindow* w, const Rect& area)
     cairo_destroy(cr);
 }
 
+// `area` in device pixels, as the server reports it.
 void paintArea(NativeWindow* w, const Rect& area)
 {
     if (w->destroyed || !w->frame)
         return;
     {
         Canvas canvas(w->frame, &w->surface, w);
-        w->frame->paintArea(&canvas, area);
+        w->frame->paintArea(&canvas, scale::coveringLogical(area, w->frame->scale()));
     }
     paintSurround(w, area);
     cairo_surface_flush(w->surface.cairo);
@@ -115,7 +117,7 @@ Connection::PressMoment momentOf(const xcb_button_press_event_t* e)
 void handlePress(NativeWindow* w, const xcb_button_press_event_t* e)
 {
     Frame* frame = w->frame;
-    const Point where(e->event_x, e->event_y);
+    const Point where = scale::toLogical(Point(e->event_x, e->event_y), frame->scale());
     Canvas canvas(frame, &w->surface, w);
     if (e->detail >= 1 && e->detail <= 3) {
         // All three buttons alike: the widget asks which one is down.
@@ -348,8 +350,9 @@ bool Frame::createNativeWindow(void* parent)
     w->connection = c;
     w->parent = parentId;
     w->frame = this;
-    w->width = bounds.width() > 0 ? bounds.width() : 1;
-    w->height = bounds.height() > 0 ? bounds.height() : 1;
+    const Rect device = scale::toDevice(bounds, scale_);
+    w->width = device.width() > 0 ? device.width() : 1;
+    w->height = device.height() > 0 ? device.height() : 1;
     w->id = xcb_generate_id(x);
     // Our own visual and colour map, whatever the host's window uses; no
     // background, so nothing is cleared before we paint.
@@ -373,6 +376,26 @@ bool Frame::createNativeWindow(void* parent)
     enableDropTarget(true);
     xcb_flush(x);
     return true;
+}
+
+void Frame::applyScaleToWindow()
+{
+    NativeWindow* w = window_;
+    if (!w || w->destroyed)
+        return;
+    xcb_connection_t* x = w->connection->xcb();
+    const Rect device = scale::toDevice(bounds, scale_);
+    const uint32_t size[] = {static_cast<uint32_t>(device.width() > 0 ? device.width() : 1),
+                             static_cast<uint32_t>(device.height() > 0 ? device.height() : 1)};
+    xcb_configure_window(x, w->id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    // Drawing may follow before the configure notify comes back.
+    w->width = static_cast<int32_t>(size[0]);
+    w->height = static_cast<int32_t>(size[1]);
+    cairo_xcb_surface_set_size(w->surface.cairo, w->width, w->height);
+    // Exposures of the whole window, what it had as well as what it gained:
+    // every pixel is drawn at the new scale.
+    xcb_clear_area(x, 1, w->id, 0, 0, 0, 0);
+    xcb_flush(x);
 }
 
 void Frame::releaseNativeWindow()
