@@ -1,6 +1,7 @@
 #include "editor/EditorScale.h"
 
 #include "toolkit/PopupMenu.h"
+#include "toolkit/Scale.h"
 #include "toolkit/ScaleChoice.h"
 #include "toolkit/SystemScale.h"
 #include "toolkit/UserSettings.h"
@@ -15,7 +16,6 @@ const char kApplication[] = "Gyre";
 // The menu's commands; a size's command is the size itself.
 constexpr int32_t kCommandAuto = 1;
 constexpr int32_t kCommandSave = 2;
-const int32_t kSizes[] = {100, 125, 150, 175, 200, 250, 300};
 
 }  // namespace
 
@@ -58,7 +58,7 @@ EditorScale::MenuAnswer EditorScale::runMenu(Frame* frame, const Point& screen, 
                            (chosenAuto || !scalechoice::isOffered(saved));
     bool built = menu->addItem("&Auto", kCommandAuto, automatic ? MenuItemChecked : 0) &&
                  menu->addSeparator();
-    for (int32_t size : kSizes) {
+    for (int32_t size : scale::kOffered) {
         char caption[8];
         std::snprintf(caption, sizeof caption, "%d%%", static_cast<int>(size));
         built = built && menu->addItem(caption, size, size == shown ? MenuItemChecked : 0);

@@ -47,7 +47,7 @@ public:
 
     // The host's scale for its editors (LV2's ui:scaleFactor), snapped; 0
     // when the host says nothing usable.
-    void setHostScale(int32_t percent);
+    virtual void setHostScale(int32_t percent);
 
     // The platform's tick count and sleep (platform::tickCount, sleepFor).
     // Tests replace them to step time.

@@ -9,10 +9,13 @@
 #include "controls/WaveformPad.h"
 #include "effect/ModulatorEffect.h"
 #include "effect/Parameters.h"
+#include "host/ExtendedEffect.h"
 #include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Frame.h"
 #include "toolkit/Platform.h"
 #include "toolkit/Scale.h"
+#include "toolkit/SystemScale.h"
 
 #include <cstdio>
 #include <new>
@@ -123,6 +126,15 @@ ModulatorEditor::~ModulatorEditor()
         delete[] table;
 }
 
+int32_t ModulatorEditor::queryRect(EditorRect** out)
+{
+    if (!frame) {
+        scaling.readSavedDefault();
+        setScale(scaling.current(nullptr));
+    }
+    return GuiEditor::queryRect(out);
+}
+
 int32_t ModulatorEditor::openWindow(void* parent)
 {
     // A second open without a close in between would orphan the first
@@ -130,6 +142,9 @@ int32_t ModulatorEditor::openWindow(void* parent)
     if (frame)
         closeWindow();
     GuiEditor::openWindow(parent);
+    // The window opens at the size the host was last told; a scale that has
+    // changed since then is asked for below, once there is a window.
+    scaling.readSavedDefault();
 
     // The bitmaps made here are shared by the frame and the controls that
     // draw them; each goes with the last of those.
@@ -230,6 +245,7 @@ int32_t ModulatorEditor::openWindow(void* parent)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     staleParams.exchange(0, std::memory_order_acq_rel);
     syncAllControls();
+    rescale(scaling.current(frame->window()));
     return 1;
 }
 
@@ -265,7 +281,38 @@ void ModulatorEditor::onIdle()
     if (inIdle)
         return;
     applyStaleParameters();
+    if (frame && scaling.followsSystem() && platform::systemScaleMayHaveChanged(frame->window()))
+        rescale(scaling.current(frame->window()));
     GuiEditor::onIdle();
+}
+
+void ModulatorEditor::pressedOnBackground(Canvas* canvas, const Point& where)
+{
+    if (!frame || !canvas || !(canvas->readButtonState() & MouseRight))
+        return;
+    const Point corner = scale::toDevice(where, scale_);
+    const Point at(canvas->windowOrigin.x + corner.x, canvas->windowOrigin.y + corner.y);
+    if (scaling.runMenu(frame, at, MouseRight, scale_).changed && frame)
+        rescale(scaling.current(frame->window()));
+}
+
+void ModulatorEditor::setHostScale(int32_t percent)
+{
+    GuiEditor::setHostScale(percent);
+    if (frame)
+        rescale(scaling.current(frame->window()));
+}
+
+void ModulatorEditor::rescale(int32_t percent)
+{
+    if (!scale::isOffered(percent) || percent == scale_)
+        return;
+    // Request 15 carries the new size in pixels, width first; only a host
+    // that answers it has made room for the editor.
+    if (frame && !(effect && effect->request15(scale::toDevice(kWidth, percent),
+                                                scale::toDevice(kHeight, percent))))
+        return;
+    setScale(percent);
 }
 
 void ModulatorEditor::adoptWindowThread() { windowThread.store(platform::currentThreadId()); }

@@ -57,12 +57,18 @@ public:
     ~ModulatorEditor() override;   // closes a window still open, frees the preview tables
 
     // EditorBase
+    // Closed, the rectangle is the size the editor will open at, chosen again
+    // from the user's setting, the host's scale and the system's.
+    int32_t queryRect(EditorRect** out) override;
     int32_t openWindow(void* parentWindow) override;
     void closeWindow() override;
     void onIdle() override;   // first applies changes reported from other threads
 
     // GuiEditor
     void parameterChanged(int32_t index, float value) override;
+    // A right press there opens the size menu.
+    void pressedOnBackground(Canvas* canvas, const Point& where) override;
+    void setHostScale(int32_t percent) override;
 
     // Sets every control from the effect's current values.
     virtual void syncAllControls();
@@ -90,6 +96,10 @@ private:
     bool isClosed() const;
     bool onWindowThread() const;
     void updatePreview(float waveForm);
+    // Goes to `percent`: at once while closed; while open only when the host
+    // says it has resized its window to the new size, else the editor keeps
+    // its size and scale.
+    void rescale(int32_t percent);
     void applyStaleParameters();
 
     int32_t scale_;                              // percent

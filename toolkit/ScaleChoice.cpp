@@ -1,13 +1,13 @@
 #include "toolkit/ScaleChoice.h"
 
+#include "toolkit/Scale.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
-
-const int32_t kOffered[] = {100, 125, 150, 175, 200, 250, 300};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -49,14 +49,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 namespace scalechoice {
 
-bool isOffered(int32_t percent)
-{
-    for (int32_t p : kOffered) {
-        if (p == percent)
-            return true;
-    }
-    return false;
-}
+bool isOffered(int32_t percent) { return scale::isOffered(percent); }
 
 int32_t choose(const ScaleSources& sources)
 {
@@ -73,8 +66,8 @@ int32_t snap(double factor)
     if (!(factor > 0.0) || factor > 8.0)   // NaN fails the first test
         return 0;
     const double percent = factor * 100.0;
-    int32_t best = kOffered[0];
-    for (int32_t p : kOffered) {
+    int32_t best = scale::kOffered[0];
+    for (int32_t p : scale::kOffered) {
         // Strictly nearer only: the smaller of two at the same distance stays.
         if (std::fabs(percent - p) < std::fabs(percent - best))
             best = p;

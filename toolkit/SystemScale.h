@@ -15,4 +15,10 @@ namespace platform {
 // nothing plausible is known.
 int32_t systemScale(NativeWindow* window);
 
+// Whether the system's scale for `window` may have changed since the last
+// call: X11 says so when the root's resource database changes; Windows is
+// asked again every time (the window's DPI is a cheap call). Clears what it
+// answers.
+bool systemScaleMayHaveChanged(NativeWindow* window);
+
 }  // namespace platform

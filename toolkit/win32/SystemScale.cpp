@@ -43,4 +43,9 @@ int32_t systemScale(NativeWindow* window)
     return scalechoice::snap(dpi / 96.0);
 }
 
+// A DPI change reaches a child window in a message only where the host is
+// aware of each monitor's DPI; reading the DPI again at idle covers every
+// host.
+bool systemScaleMayHaveChanged(NativeWindow* window) { return window != nullptr; }
+
 }  // namespace platform

@@ -163,6 +163,25 @@ void handOutClipboard(NativeWindow* w, const xcb_selection_request_event_t* r)
     xcb_flush(c->xcb());
 }
 
+// Fixed size hints: a host that embeds the window (through suil, say) gives
+// it this size and no other. WM_NORMAL_HINTS by hand, as ICCCM lays it out.
+void setFixedSizeHints(xcb_connection_t* x, xcb_window_t id, int32_t width, int32_t height)
+{
+    const uint32_t kMinSize = 1u << 4;
+    const uint32_t kMaxSize = 1u << 5;
+    const uint32_t kBaseSize = 1u << 8;
+    uint32_t hints[18] = {};
+    hints[0] = kMinSize | kMaxSize | kBaseSize;
+    hints[5] = static_cast<uint32_t>(width);    // minimum
+    hints[6] = static_cast<uint32_t>(height);
+    hints[7] = static_cast<uint32_t>(width);    // maximum
+    hints[8] = static_cast<uint32_t>(height);
+    hints[15] = static_cast<uint32_t>(width);   // base
+    hints[16] = static_cast<uint32_t>(height);
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+}
+
 // One event of the frame's connection outside painting. Frees nothing.
 void handle(NativeWindow* w, xcb_generic_event_t* e)
 {
@@ -234,6 +253,13 @@ void handle(NativeWindow* w, xcb_generic_event_t* e)
     case XCB_SELECTION_REQUEST:
         handOutClipboard(w, reinterpret_cast<xcb_selection_request_event_t*>(e));
         break;
+    case XCB_PROPERTY_NOTIFY: {
+        // The desktop's settings (Xft.dpi among them) live on the root.
+        auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+        if (p->window == w->connection->screen()->root && p->atom == XCB_ATOM_RESOURCE_MANAGER)
+            w->resourcesChanged = true;
+        break;
+    }
     case XCB_SELECTION_CLEAR: {
         auto* s = reinterpret_cast<xcb_selection_clear_event_t*>(e);
         if (s->owner == w->id && s->selection == w->connection->atoms().clipboard)
@@ -371,6 +397,11 @@ bool Frame::createNativeWindow(void* parent)
     }
     w->surface.cairo = c->makeSurface(w->id, w->width, w->height);
     w->surface.window = w;
+    setFixedSizeHints(x, w->id, w->width, w->height);
+    // A change of the desktop's settings, the scale among them, comes as a
+    // change of the root's resource database.
+    const uint32_t rootEvents[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_change_window_attributes(x, c->screen()->root, XCB_CW_EVENT_MASK, rootEvents);
     xcb_map_window(x, w->id);
     window_ = w;
     enableDropTarget(true);
@@ -387,6 +418,7 @@ void Frame::applyScaleToWindow()
     const Rect device = scale::toDevice(bounds, scale_);
     const uint32_t size[] = {static_cast<uint32_t>(device.width() > 0 ? device.width() : 1),
                              static_cast<uint32_t>(device.height() > 0 ? device.height() : 1)};
+    setFixedSizeHints(x, w->id, static_cast<int32_t>(size[0]), static_cast<int32_t>(size[1]));
     xcb_configure_window(x, w->id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     // Drawing may follow before the configure notify comes back.
     w->width = static_cast<int32_t>(size[0]);

@@ -41,6 +41,7 @@ struct NativeWindow {
     X11EditBox* editBox = nullptr;      // borrowed; the text field owns it
     DropReceiver* drops = nullptr;      // owned while the drop target is on
     xcb_cursor_t cursor = XCB_CURSOR_NONE;   // owned; the one showCursor set
+    bool resourcesChanged = false;      // the root's resource database changed since asked
 };
 
 // A Bitmap's pixels, ready for cairo; the mask is the same pixels with the

@@ -59,4 +59,12 @@ int32_t systemScale(NativeWindow* window)
     return scale ? scale : scalechoice::fromGdkScale(std::getenv("GDK_SCALE"));
 }
 
+bool systemScaleMayHaveChanged(NativeWindow* window)
+{
+    if (!window || !window->resourcesChanged)
+        return false;
+    window->resourcesChanged = false;
+    return true;
+}
+
 }  // namespace platform
