@@ -27,6 +27,12 @@ void EditorScale::readSavedDefault()
     saved = length > 0 ? scalechoice::parseSetting(text, static_cast<size_t>(length)) : 0;
 }
 
+void EditorScale::choose(int32_t percent)
+{
+    chosen = scalechoice::isOffered(percent) ? percent : 0;
+    chosenAuto = chosen == 0;
+}
+
 int32_t EditorScale::current(NativeWindow* window) const
 {
     ScaleSources sources;

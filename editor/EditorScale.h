@@ -20,6 +20,8 @@ public:
     // The host's scale (the LV2 UI's ui:scaleFactor), already snapped; 0 when
     // the host says nothing usable.
     void setHostScale(int32_t percent) { hostScale = percent; }
+    // The user's choice for this instance: an offered size, or 0 for Auto.
+    void choose(int32_t percent);
 
     // The scale to draw at: the user's choice, the saved default, the host's,
     // then the system's for `window` (for a window about to be made when null).

@@ -130,7 +130,7 @@ int32_t ModulatorEditor::queryRect(EditorRect** out)
 {
     if (!frame) {
         scaling.readSavedDefault();
-        setScale(scaling.current(nullptr));
+        drawAt(scaling.current(nullptr));
     }
     return GuiEditor::queryRect(out);
 }
@@ -253,6 +253,14 @@ void ModulatorEditor::setScale(int32_t percent)
 {
     if (!scale::isOffered(percent))
         return;
+    scaling.choose(percent);
+    drawAt(percent);
+}
+
+void ModulatorEditor::drawAt(int32_t percent)
+{
+    if (!scale::isOffered(percent))
+        return;
     scale_ = percent;
     rect.right = static_cast<int16_t>(scale::toDevice(kWidth, percent));
     rect.bottom = static_cast<int16_t>(scale::toDevice(kHeight, percent));
@@ -312,7 +320,7 @@ void ModulatorEditor::rescale(int32_t percent)
     if (frame && !(effect && effect->request15(scale::toDevice(kWidth, percent),
                                                 scale::toDevice(kHeight, percent))))
         return;
-    setScale(percent);
+    drawAt(percent);
 }
 
 void ModulatorEditor::adoptWindowThread() { windowThread.store(platform::currentThreadId()); }

@@ -82,9 +82,10 @@ public:
     void onValueChange(Canvas* canvas, Control* control) override;
 
     // The scale the editor is drawn at, one of scale::kOffered (anything else
-    // is ignored): kept for every open, applied at once to an open window,
-    // and the rectangle the host reads grows with it. Layout, values and
-    // input stay in the logical 308 x 214.
+    // is ignored), as the user's choice for this instance: kept for every
+    // open, applied at once to an open window (without asking the host), and
+    // the rectangle the host reads grows with it. Layout, values and input
+    // stay in the logical 308 x 214.
     void setScale(int32_t percent);
     int32_t scale() const { return scale_; }
 
@@ -100,6 +101,8 @@ private:
     // says it has resized its window to the new size, else the editor keeps
     // its size and scale.
     void rescale(int32_t percent);
+    // Draws at `percent` from now on, and answers the host's rectangle so.
+    void drawAt(int32_t percent);
     void applyStaleParameters();
 
     int32_t scale_;                              // percent

@@ -196,6 +196,9 @@ ModulatorEditor* Lv2EditorUi::editor() const
 
 bool Lv2EditorUi::open(void* parentWindow, LV2UI_Widget* widget)
 {
+    // As a host would: the size first, so that the editor opens at its scale.
+    EditorRect* size = nullptr;
+    effect->handleOpcode(opEditorRect, 0, 0, &size, 0.0f);
     effect->handleOpcode(opEditorOpen, 0, 0, parentWindow, 0.0f);
     Frame* frame = editor() ? editor()->getFrame() : nullptr;
     NativeWindow* window = frame ? frame->window() : nullptr;

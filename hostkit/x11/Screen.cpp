@@ -77,6 +77,14 @@ xcb_window_t Screen::makeWindow(int32_t x, int32_t y, int32_t width, int32_t hei
     return w;
 }
 
+void Screen::resizeWindow(xcb_window_t window, int32_t width, int32_t height)
+{
+    const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size);
+    sync();
+}
+
 void Screen::destroyWindow(xcb_window_t window)
 {
     // A fixture whose set-up found no display still tears down.

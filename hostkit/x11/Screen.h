@@ -37,6 +37,8 @@ public:
     // needed; destroyed with destroyWindow or with the Screen.
     xcb_window_t makeWindow(int32_t x, int32_t y, int32_t width, int32_t height);
     void destroyWindow(xcb_window_t window);
+    // What a host does when the editor asks for a new size.
+    void resizeWindow(xcb_window_t window, int32_t width, int32_t height);
     bool windowExists(xcb_window_t window);
     // Takes what the server sent the host's connection (its windows'
     // structure events), without waiting, and drops it.

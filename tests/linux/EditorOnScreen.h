@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -95,12 +96,23 @@ inline void pause(int ms) { std::this_thread::sleep_for(std::chrono::millisecond
 class EditorOnScreen : public ::testing::Test {
 protected:
 #ifdef GYRE_SO_PATH
-    EditorOnScreen() : library(GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles) {}
+    EditorOnScreen() : library(GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles)
+    {
+        withoutSavedSizes();
+    }
 #endif
     // The editor of a main linked into the test, which may draw it at a scale.
     explicit EditorOnScreen(PluginMainFn main)
         : library(main, hostkit::Plugin::Recording::AllButIdles)
     {
+        withoutSavedSizes();
+    }
+    // The editor opens at 100 % whatever the machine's user saved or the
+    // desktop says; a test that wants another size says so afterwards.
+    static void withoutSavedSizes()
+    {
+        setenv("XDG_CONFIG_HOME", "/nonexistent/gyre-tests", 1);
+        unsetenv("GDK_SCALE");
     }
 
     void SetUp() override
