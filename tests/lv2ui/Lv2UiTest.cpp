@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <lv2/atom/atom.h>
 #include <lv2/log/log.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
@@ -93,6 +95,11 @@ public:
             offered.push_back({LV2_URID__map, &mapFeature});
             offered.push_back({LV2_LOG__log, &logFeature});
         }
+        std::vector<LV2_Options_Option> options = startOptions;
+        if (!options.empty()) {
+            options.push_back({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
+            offered.push_back({LV2_OPTIONS__options, options.data()});
+        }
         std::vector<const LV2_Feature*> list;
         for (const LV2_Feature& f : offered)
             list.push_back(&f);
@@ -103,6 +110,8 @@ public:
         if (handle) {
             idleInterface =
                 static_cast<const LV2UI_Idle_Interface*>(d->extension_data(LV2_UI__idleInterface));
+            optionsInterface = static_cast<const LV2_Options_Interface*>(
+                d->extension_data(LV2_OPTIONS__interface));
         }
         return handle != nullptr;
     }
@@ -243,6 +252,18 @@ private:
             onCall(call);
     }
 
+public:
+    // ui:scaleFactor as a host passes it: a float, or anything else.
+    LV2_Options_Option scaleOption(const void* value, uint32_t size, const char* type)
+    {
+        return {LV2_OPTIONS_INSTANCE, 0, mapUri(this, LV2_UI__scaleFactor), size,
+                mapUri(this, type), value};
+    }
+    // The options given at instantiation.
+    std::vector<LV2_Options_Option> startOptions;
+    const LV2_Options_Interface* optionsInterface = nullptr;
+
+private:
     LV2UI_Resize resizeFeature{};
     LV2UI_Touch touchFeature{};
     LV2_URID_Map mapFeature{};
@@ -875,6 +896,130 @@ TEST_F(Lv2Ui, HostWindowGoneFirstEndsNothingButTheEditor)
     host.window = display.makeWindow(40, 40, 308, 214);
     ASSERT_TRUE(host.instantiate()) << host.log;
     painted();
+}
+
+// The window's size and its size hints as the host sees them.
+struct WindowSize {
+    int32_t width = 0, height = 0;
+    int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+};
+
+WindowSize sizeOf(hostkit::Screen& display, xcb_window_t window)
+{
+    WindowSize size;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(display.xcb(), xcb_get_geometry(display.xcb(), window), nullptr);
+    if (geometry) {
+        size.width = geometry->width;
+        size.height = geometry->height;
+        std::free(geometry);
+    }
+    xcb_get_property_reply_t* hints = xcb_get_property_reply(
+        display.xcb(),
+        xcb_get_property(display.xcb(), 0, window, XCB_ATOM_WM_NORMAL_HINTS,
+                         XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr);
+    if (hints && xcb_get_property_value_length(hints) >= 18 * 4) {
+        const uint32_t* h = static_cast<const uint32_t*>(xcb_get_property_value(hints));
+        if ((h[0] & (1u << 4)) && (h[0] & (1u << 5))) {
+            size.minWidth = static_cast<int32_t>(h[5]);
+            size.minHeight = static_cast<int32_t>(h[6]);
+            size.maxWidth = static_cast<int32_t>(h[7]);
+            size.maxHeight = static_cast<int32_t>(h[8]);
+        }
+    }
+    std::free(hints);
+    return size;
+}
+
+// The host's scale, and nothing the user saved or the desktop says.
+class Lv2UiScale : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", "/nonexistent/gyre-tests", 1);
+        unsetenv("GDK_SCALE");
+        ASSERT_TRUE(display.ok()) << "no X display";
+        ASSERT_NE(nullptr, descriptor()) << dlerror();
+    }
+    // The UI's window and hints, and what ui:resize said last, agree on one size.
+    void expectSize(UiHost& host, int32_t width, int32_t height, const char* what)
+    {
+        display.sync();
+        const WindowSize size =
+            sizeOf(display, static_cast<xcb_window_t>(reinterpret_cast<uintptr_t>(host.widget)));
+        EXPECT_EQ(width, host.width) << what;
+        EXPECT_EQ(height, host.height) << what;
+        EXPECT_EQ(width, size.width) << what;
+        EXPECT_EQ(height, size.height) << what;
+        EXPECT_EQ(width, size.minWidth) << what;
+        EXPECT_EQ(width, size.maxWidth) << what;
+        EXPECT_EQ(height, size.minHeight) << what;
+        EXPECT_EQ(height, size.maxHeight) << what;
+    }
+
+    hostkit::Screen display;
+};
+
+TEST_F(Lv2UiScale, TheHostsScaleFactorSizesTheEditor)
+{
+    const float nan = NAN;
+    struct Case {
+        float value;
+        const char* type;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {1.0f, LV2_ATOM__Float, 308, 214},
+        {1.5f, LV2_ATOM__Float, 462, 321},
+        {2.0f, LV2_ATOM__Float, 616, 428},
+        {1.3f, LV2_ATOM__Float, 385, 268},    // snapped: 125 %
+        {20.0f, LV2_ATOM__Float, 308, 214},   // implausible: none
+        {0.0f, LV2_ATOM__Float, 308, 214},
+        {-2.0f, LV2_ATOM__Float, 308, 214},
+        {nan, LV2_ATOM__Float, 308, 214},
+        {2.0f, LV2_ATOM__Double, 308, 214},   // another type: none
+    };
+    for (const Case& c : cases) {
+        UiHost host(display);
+        host.startOptions.push_back(host.scaleOption(&c.value, sizeof c.value, c.type));
+        ASSERT_TRUE(host.instantiate()) << host.log;
+        expectSize(host, c.width, c.height, c.type);
+    }
+    // Too short a value for its type.
+    UiHost host(display);
+    const int16_t shortValue = 2;
+    host.startOptions.push_back(host.scaleOption(&shortValue, sizeof shortValue, LV2_ATOM__Float));
+    ASSERT_TRUE(host.instantiate()) << host.log;
+    expectSize(host, 308, 214, "a short value");
+}
+
+TEST_F(Lv2UiScale, TheOptionsInterfaceRescalesWhileRunning)
+{
+    UiHost host(display);
+    ASSERT_TRUE(host.instantiate()) << host.log;
+    ASSERT_NE(nullptr, host.optionsInterface);
+    expectSize(host, 308, 214, "at the start");
+
+    const float twice = 2.0f;
+    LV2_Options_Option set[] = {host.scaleOption(&twice, sizeof twice, LV2_ATOM__Float),
+                                {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    EXPECT_EQ(uint32_t(LV2_OPTIONS_SUCCESS), host.optionsInterface->set(host.handle, set));
+    host.idle();
+    expectSize(host, 616, 428, "after 2.0");
+
+    const int32_t wrong = 3;
+    set[0] = host.scaleOption(&wrong, sizeof wrong, LV2_ATOM__Int);
+    EXPECT_NE(0u, host.optionsInterface->set(host.handle, set) & LV2_OPTIONS_ERR_BAD_VALUE);
+    host.idle();
+    expectSize(host, 308, 214, "a value of another type counts as none");
+
+    // A key the UI does not know is said to be one, and changes nothing.
+    LV2_Options_Option other[] = {{LV2_OPTIONS_INSTANCE, 0, 9999, sizeof twice, 1, &twice},
+                                  {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    EXPECT_NE(0u, host.optionsInterface->set(host.handle, other) & LV2_OPTIONS_ERR_BAD_KEY);
+    host.idle();
+    expectSize(host, 308, 214, "another key");
 }
 
 }  // namespace
