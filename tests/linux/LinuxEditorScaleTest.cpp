@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,6 +46,38 @@ const Area kPad{16, 33, 201, 111};
 class LinuxEditorScale : public EditorOnScreen {
 protected:
     LinuxEditorScale() : EditorOnScreen(scaledMain) {}
+
+    // The height of the note menu opened on the Speed field at `p`, after
+    // checking that it opens over the field as drawn (moved up no further
+    // than it must to fit on the screen).
+    int32_t menuHeight(int32_t p)
+    {
+        using editor_on_screen::Spot;
+        reopen(p);
+        int32_t height = 0;
+        int32_t fieldLeft = 0, fieldTop = 0;
+        at(123, 141, fieldLeft, fieldTop);
+        xcb_get_geometry_reply_t* screen = xcb_get_geometry_reply(
+            display.xcb(), xcb_get_geometry(display.xcb(), display.root()), nullptr);
+        const int32_t screenHeight = screen ? screen->height : 0;
+        std::free(screen);
+        useMenu([&](hostkit::Screen& user, Spot origin) {
+            for (xcb_window_t w : user.topLevels()) {
+                int32_t x = 0, y = 0;
+                if (!user.toScreen(w, 0, 0, x, y) || x != origin.x || y != origin.y)
+                    continue;
+                xcb_get_geometry_reply_t* g =
+                    xcb_get_geometry_reply(user.xcb(), xcb_get_geometry(user.xcb(), w), nullptr);
+                if (g)
+                    height = g->height;
+                std::free(g);
+            }
+            EXPECT_EQ(fieldLeft, origin.x) << p << " %";
+            EXPECT_EQ(std::min(fieldTop, screenHeight - height), origin.y) << p << " %";
+            user.tap(editor_on_screen::kEscape);
+        });
+        return height;
+    }
 
     void startFrom(int32_t index, float value)
     {
@@ -103,6 +137,66 @@ TEST_F(LinuxEditorScale, EditorIsTheScalesArtworkAtThePlacesOfTheRule)
         show(values);
         expectComposedPicture(p, values);
     }
+}
+
+TEST_F(LinuxEditorScale, TakesAScaleWhileOpenAndDrawsAllOfItAgain)
+{
+    // The buffered knobs and sliders made their off-screen canvases at the
+    // old scale; what they draw must still land where the rule says.
+    const std::vector<float> values = {0.6f, 0.1f, 0.75f, 0.0f, 0.9f, 0.0f, 0.5f, 0.35f, 0.0f, 1.0f};
+    reopen(100);
+    show(values);
+    const int32_t p = 200;
+    lastEditor->setScale(p);
+    scalePercent = p;
+    width = D(308, p);
+    height = D(214, p);
+    // The host gives its window the size the editor now asks for.
+    const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    xcb_configure_window(display.xcb(), host, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size);
+    display.sync();
+    const scaled_picture::Picture expected = scaled_picture::composeEditor(p, values, kEmbedded);
+    std::vector<int32_t> firstAt;
+    EXPECT_TRUE(hostkit::idleUntil(
+        [&] {
+            const hostkit::Picture shown = display.grab(host, width, height);
+            return scaled_picture::countDifferences(expected, shown.pixels, shown.width,
+                                                    shown.height, firstAt) == 0;
+        },
+        idle()));
+    expectComposedPicture(p, values);
+}
+
+TEST_F(LinuxEditorScale, EditBoxAndMenuOpenAtTheScale)
+{
+    using editor_on_screen::Spot;
+    const int32_t p = 200;
+    reopen(p);
+    // The Depth field's box covers the field's rectangle and the column and
+    // row past it, which hit tests give the field, by the rule.
+    startEdit(editor_on_screen::kDepthField);
+    const xcb_window_t box = display.focus();
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(display.xcb(), xcb_get_geometry(display.xcb(), box), nullptr);
+    ASSERT_NE(nullptr, g);
+    int32_t bx = 0, by = 0, fx = 0, fy = 0;
+    display.toScreen(box, 0, 0, bx, by);
+    display.toScreen(host, 0, 0, fx, fy);
+    EXPECT_EQ(D(64, p), bx - fx);
+    EXPECT_EQ(D(141, p), by - fy);
+    EXPECT_EQ(D(103, p) - D(64, p), g->width);
+    EXPECT_EQ(D(153, p) - D(141, p), g->height);
+    std::free(g);
+    asUser([](hostkit::Screen& user) { user.tap(editor_on_screen::kEscape); });
+    settle();
+
+    // The note menu opens over the field as drawn, and is twice as tall
+    // as at 100 %: its rows, separators and border are the design's by the
+    // rule.
+    plugin.setParameter(kSync, 1.0f);
+    settle();
+    EXPECT_EQ(2 * menuHeight(100), menuHeight(p));
 }
 
 // Distance from (px, py) to the segment a-b.

@@ -150,11 +150,13 @@ Picture composeEditor(int32_t p, const std::vector<float>& v, const FindResource
     }
 
     // The handle's top is 45 plus the track's 120 times what is left above
-    // the value, truncated, at its place by the rule.
+    // the value (a float difference, as the slider takes it), truncated, at
+    // its place by the rule.
     const Artwork handle = artwork(1003, p, find);
     const int32_t sliders[2][2] = {{226, 6}, {266, 7}};   // Output, Mix
     for (const auto& s : sliders) {
-        const int32_t top = 45 + static_cast<int32_t>(120.0 * (1.0 - v[s[1]]));
+        const float above = 1.0f - v[s[1]];
+        const int32_t top = 45 + static_cast<int32_t>(120.0 * static_cast<double>(above));
         put(picture, handle, 0, D(s[0], p), D(top, p), handle.width, handle.frameHeight, true);
     }
 
