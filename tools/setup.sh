@@ -29,11 +29,12 @@ fi
 # snapshot. The bitmaps are committed, so Pillow and ImageMagick wait for
 # the tests.
 case $arch in
-    64) compilers=(g++-mingw-w64-x86-64); runtime=(wine64) ;;
-    32) compilers=(g++-mingw-w64-i686); runtime=(wine32:i386 wine64) ;;
+    # zlib inflates the artwork of the larger scales, linked statically into the DLL.
+    64) compilers=(g++-mingw-w64-x86-64 libz-mingw-w64-dev); runtime=(wine64) ;;
+    32) compilers=(g++-mingw-w64-i686 libz-mingw-w64-dev); runtime=(wine32:i386 wine64) ;;
     all)
-        compilers=(g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 clang libclang-rt-14-dev
-                   googletest libbenchmark-dev)
+        compilers=(g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev clang
+                   libclang-rt-14-dev googletest libbenchmark-dev)
         runtime=(wine64 wine32:i386 libxi6:i386 xdotool imagemagick python3-pil valgrind
                  # Gyre.lv2: headers, lilv, the LV2 tools and the peers it is timed against
                  lv2-dev lilv-utils liblilv-dev sordi calf-plugins swh-lv2
@@ -43,6 +44,7 @@ case $arch in
                  # FreeType; XTest, key names and X-Resource for its tests
                  libxcb1-dev libxkbcommon-x11-dev libcairo2-dev libfontconfig-dev
                  libfreetype-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-res0-dev pkg-config
+                 zlib1g-dev
                  # the packages and their checks
                  dpkg-dev lintian debootstrap python3)
         ;;

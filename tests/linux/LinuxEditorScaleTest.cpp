@@ -8,14 +8,14 @@
 #include "controls/WaveformPad.h"
 #include "editor/ModulatorEditor.h"
 #include "host/PluginMain.h"
-#include "resources/BitmapScales.h"
-#include "toolkit/x11/BmpImage.h"
+#include "tests/support/ScaledEditorPicture.h"
 #include "toolkit/x11/EmbeddedBitmaps.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,88 +39,45 @@ EffectRecord* scaledMain(HostRequestFn callback) { return pluginMain(callback, m
 
 int32_t D(int32_t v, int32_t p) { return scale::toDevice(v, p); }
 
-// A bitmap's artwork at one scale, all its frames, decoded from the file
-// the program carries.
-struct Artwork {
-    gyre::BitmapScale entry{};
-    PixelRows rows;
+const scaled_picture::FindResource kEmbedded = findEmbeddedBitmap;
 
-    uint32_t at(int32_t x, int32_t frame, int32_t y) const
-    {
-        return rows.pixels[static_cast<size_t>(frame * entry.frameHeight + y) * rows.width + x];
-    }
-};
-
-Artwork artwork(int32_t baseId, int32_t p)
-{
-    Artwork a;
-    for (const gyre::BitmapScale& e : gyre::kBitmapScaleTable) {
-        if (e.baseId == baseId && e.scale == p)
-            a.entry = e;
-    }
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    if (!findEmbeddedBitmap(a.entry.resourceId, data, size))
-        return a;
-    std::vector<unsigned char> file(1 << 23);
-    uLongf length = static_cast<uLongf>(file.size());
-    if (p == 100)
-        file.assign(data, data + size);
-    else if (uncompress(file.data(), &length, data, static_cast<uLong>(size)) == Z_OK)
-        file.resize(length);
-    decodeBmp(file.data(), file.size(), a.rows);
-    return a;
-}
-
-// The picture the editor should show, built up piece by piece.
-struct Composition {
-    int32_t width, height;
-    std::vector<uint32_t> pixels;
-
-    explicit Composition(const Artwork& backdrop)
-        : width(backdrop.rows.width), height(backdrop.rows.height), pixels(backdrop.rows.pixels)
-    {
-    }
-    // Frame `frame` of `art` with its top-left at (x, y), at most w x h of
-    // it; keyed leaves pure white out.
-    void put(const Artwork& art, int32_t frame, int32_t x, int32_t y, int32_t w, int32_t h,
-             bool keyed)
-    {
-        for (int32_t row = 0; row < h && row < art.entry.frameHeight; ++row) {
-            for (int32_t col = 0; col < w && col < art.entry.width; ++col) {
-                const uint32_t c = art.at(col, frame, row) & 0xFFFFFFu;
-                if (keyed && c == 0xFFFFFFu)
-                    continue;
-                pixels[static_cast<size_t>(y + row) * width + x + col] = c;
-            }
-        }
-    }
-};
-
-// Logical rectangles of the layout that hold text or the curves.
-const Area kTextAreas[] = {
-    {14, 141, 52, 152}, {64, 141, 102, 152}, {123, 141, 150, 152},
-    {216, 31, 250, 42}, {256, 31, 290, 42},
-};
 const Area kPad{16, 33, 201, 111};
-
-// The knob frame a value selects, as the strip of 63 frames of 32 shows it.
-int32_t knobFrame(float v)
-{
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 1.0f)
-        return 62;
-    return static_cast<int32_t>(1984.0 * v) / 32;
-}
-
-// The slider handle's logical top for a value: the track is 120 long, from
-// 45 down, the maximum at the top.
-int32_t handleTop(float v) { return 45 + static_cast<int32_t>(120.0 * (1.0 - v)); }
 
 class LinuxEditorScale : public EditorOnScreen {
 protected:
     LinuxEditorScale() : EditorOnScreen(scaledMain) {}
+
+    // The height of the note menu opened on the Speed field at `p`, after
+    // checking that it opens over the field as drawn (moved up no further
+    // than it must to fit on the screen).
+    int32_t menuHeight(int32_t p)
+    {
+        using editor_on_screen::Spot;
+        reopen(p);
+        int32_t height = 0;
+        int32_t fieldLeft = 0, fieldTop = 0;
+        at(123, 141, fieldLeft, fieldTop);
+        xcb_get_geometry_reply_t* screen = xcb_get_geometry_reply(
+            display.xcb(), xcb_get_geometry(display.xcb(), display.root()), nullptr);
+        const int32_t screenHeight = screen ? screen->height : 0;
+        std::free(screen);
+        useMenu([&](hostkit::Screen& user, Spot origin) {
+            for (xcb_window_t w : user.topLevels()) {
+                int32_t x = 0, y = 0;
+                if (!user.toScreen(w, 0, 0, x, y) || x != origin.x || y != origin.y)
+                    continue;
+                xcb_get_geometry_reply_t* g =
+                    xcb_get_geometry_reply(user.xcb(), xcb_get_geometry(user.xcb(), w), nullptr);
+                if (g)
+                    height = g->height;
+                std::free(g);
+            }
+            EXPECT_EQ(fieldLeft, origin.x) << p << " %";
+            EXPECT_EQ(std::min(fieldTop, screenHeight - height), origin.y) << p << " %";
+            user.tap(editor_on_screen::kEscape);
+        });
+        return height;
+    }
 
     void startFrom(int32_t index, float value)
     {
@@ -150,67 +107,20 @@ protected:
         settle();
         library.clearCalls();
     }
-    bool excluded(int32_t x, int32_t y, int32_t p) const
-    {
-        // A field's outline reaches a pen's width past its right and bottom.
-        auto inside = [&](const Area& a) {
-            return x >= D(a.left, p) && x < D(a.right, p) + D(1, p) && y >= D(a.top, p) &&
-                   y < D(a.bottom, p) + D(1, p);
-        };
-        for (const Area& a : kTextAreas) {
-            if (inside(a))
-                return true;
-        }
-        return inside(kPad);
-    }
-
     // The editor against the composition for the values it shows: the
     // backdrop, each knob's frame, each button's state, the slider handles.
     void expectComposedPicture(int32_t p, const std::vector<float>& v)
     {
-        const Artwork backdrop = artwork(1001, p);
-        ASSERT_EQ(D(308, p), backdrop.rows.width);
-        Composition expected(backdrop);
-        const Artwork knob = artwork(1020, p);
-        const int32_t knobs[3][2] = {{19, kPitch}, {69, kDepth}, {129, kSpeed}};
-        for (const auto& k : knobs)
-            expected.put(knob, knobFrame(v[k[1]]), D(k[0], p), D(160, p), knob.entry.width,
-                         knob.entry.frameHeight, true);
-        struct Button { int32_t id, left, top, right, bottom; bool on; };
-        const int32_t shape = static_cast<int32_t>(v[kWaveForm] * 4.0f);
-        std::vector<Button> buttons;
-        for (int n = 0; n < 5; ++n)
-            buttons.push_back({1011 + n, 15 + 40 * n, 120, 49 + 40 * n, 133, n == shape});
-        buttons.push_back({1006, 175, 160, 209, 173, v[kEnableSpeed] != 0.0f});
-        // Lit means mono, the switch off.
-        buttons.push_back({1007, 175, 180, 209, 193, v[kMonoStereo] <= 0.5f});
-        buttons.push_back({1008, 154, 142, 165, 153, v[kSync] != 0.0f});
-        for (const Button& b : buttons) {
-            const Artwork art = artwork(b.id, p);
-            expected.put(art, b.on ? 1 : 0, D(b.left, p), D(b.top, p),
-                         D(b.right, p) - D(b.left, p), D(b.bottom, p) - D(b.top, p), false);
-        }
-        const Artwork handle = artwork(1003, p);
-        const int32_t sliders[2][2] = {{226, kOutputLevel}, {266, kMixLevel}};
-        for (const auto& s : sliders)
-            expected.put(handle, 0, D(s[0], p), D(handleTop(v[s[1]]), p), handle.entry.width,
-                         handle.entry.frameHeight, true);
-
+        const scaled_picture::Picture expected = scaled_picture::composeEditor(p, v, kEmbedded);
+        ASSERT_EQ(D(308, p), expected.width);
         const hostkit::Picture shown = display.grab(host, width, height);
-        ASSERT_EQ(expected.width, shown.width);
-        ASSERT_EQ(expected.height, shown.height);
-        int wrong = 0;
-        for (int32_t y = 0; y < shown.height; ++y) {
-            for (int32_t x = 0; x < shown.width; ++x) {
-                if (excluded(x, y, p))
-                    continue;
-                const uint32_t want = expected.pixels[static_cast<size_t>(y) * expected.width + x];
-                const uint32_t got = shown.at(x, y) & 0xFFFFFFu;
-                if (want != got && ++wrong <= 5)
-                    ADD_FAILURE() << p << " %: pixel " << x << "," << y << " is " << std::hex
-                                  << got << ", composed " << want;
-            }
-        }
+        std::vector<int32_t> firstAt;
+        const int32_t wrong = scaled_picture::countDifferences(expected, shown.pixels,
+                                                               shown.width, shown.height, firstAt);
+        for (int32_t i : firstAt)
+            ADD_FAILURE() << p << " %: pixel " << i % shown.width << "," << i / shown.width
+                          << " is " << std::hex << (shown.pixels[i] & 0xFFFFFFu) << ", composed "
+                          << expected.pixels[i];
         EXPECT_EQ(0, wrong) << "pixels unlike the composition at " << p << " %";
         if (wrong)
             shown.writePng("scale-" + std::to_string(p) + ".png");
@@ -227,6 +137,66 @@ TEST_F(LinuxEditorScale, EditorIsTheScalesArtworkAtThePlacesOfTheRule)
         show(values);
         expectComposedPicture(p, values);
     }
+}
+
+TEST_F(LinuxEditorScale, TakesAScaleWhileOpenAndDrawsAllOfItAgain)
+{
+    // The buffered knobs and sliders made their off-screen canvases at the
+    // old scale; what they draw must still land where the rule says.
+    const std::vector<float> values = {0.6f, 0.1f, 0.75f, 0.0f, 0.9f, 0.0f, 0.5f, 0.35f, 0.0f, 1.0f};
+    reopen(100);
+    show(values);
+    const int32_t p = 200;
+    lastEditor->setScale(p);
+    scalePercent = p;
+    width = D(308, p);
+    height = D(214, p);
+    // The host gives its window the size the editor now asks for.
+    const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    xcb_configure_window(display.xcb(), host, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size);
+    display.sync();
+    const scaled_picture::Picture expected = scaled_picture::composeEditor(p, values, kEmbedded);
+    std::vector<int32_t> firstAt;
+    EXPECT_TRUE(hostkit::idleUntil(
+        [&] {
+            const hostkit::Picture shown = display.grab(host, width, height);
+            return scaled_picture::countDifferences(expected, shown.pixels, shown.width,
+                                                    shown.height, firstAt) == 0;
+        },
+        idle()));
+    expectComposedPicture(p, values);
+}
+
+TEST_F(LinuxEditorScale, EditBoxAndMenuOpenAtTheScale)
+{
+    using editor_on_screen::Spot;
+    const int32_t p = 200;
+    reopen(p);
+    // The Depth field's box covers the field's rectangle and the column and
+    // row past it, which hit tests give the field, by the rule.
+    startEdit(editor_on_screen::kDepthField);
+    const xcb_window_t box = display.focus();
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(display.xcb(), xcb_get_geometry(display.xcb(), box), nullptr);
+    ASSERT_NE(nullptr, g);
+    int32_t bx = 0, by = 0, fx = 0, fy = 0;
+    display.toScreen(box, 0, 0, bx, by);
+    display.toScreen(host, 0, 0, fx, fy);
+    EXPECT_EQ(D(64, p), bx - fx);
+    EXPECT_EQ(D(141, p), by - fy);
+    EXPECT_EQ(D(103, p) - D(64, p), g->width);
+    EXPECT_EQ(D(153, p) - D(141, p), g->height);
+    std::free(g);
+    asUser([](hostkit::Screen& user) { user.tap(editor_on_screen::kEscape); });
+    settle();
+
+    // The note menu opens over the field as drawn, and is twice as tall
+    // as at 100 %: its rows, separators and border are the design's by the
+    // rule.
+    plugin.setParameter(kSync, 1.0f);
+    settle();
+    EXPECT_EQ(2 * menuHeight(100), menuHeight(p));
 }
 
 // Distance from (px, py) to the segment a-b.
@@ -272,14 +242,14 @@ TEST_F(LinuxEditorScale, PadCurvesRunThroughTheirScaledPoints)
             lines.push_back(line);
         }
 
-        const Artwork backdrop = artwork(1001, p);
+        const scaled_picture::Artwork backdrop = scaled_picture::artwork(1001, p, kEmbedded);
         const hostkit::Picture shown = display.grab(host, width, height);
-        ASSERT_EQ(backdrop.rows.width, shown.width);
+        ASSERT_EQ(backdrop.width, shown.width);
         int drawn = 0, astray = 0;
         for (int32_t y = D(kPad.top, p); y < D(kPad.bottom, p); ++y) {
             for (int32_t x = D(kPad.left, p); x < D(kPad.right, p); ++x) {
                 const size_t i = static_cast<size_t>(y) * shown.width + x;
-                if ((shown.at(x, y) & 0xFFFFFFu) == (backdrop.rows.pixels[i] & 0xFFFFFFu))
+                if ((shown.at(x, y) & 0xFFFFFFu) == backdrop.pixels[i])
                     continue;
                 ++drawn;
                 const double cx = x + 0.5, cy = y + 0.5;

@@ -6,6 +6,7 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/Frame.h"
 #include "toolkit/OffscreenCanvas.h"
+#include "toolkit/Scale.h"
 #include "toolkit/WindowCanvas.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/GdiRaster.h"
@@ -281,6 +282,41 @@ TEST(FrameFaults, NoDisplayIsAClearRefusal)
         setenv("DISPLAY", saved.c_str(), 1);
     else
         unsetenv("DISPLAY");
+}
+
+TEST_F(FrameOnScreen, ScaledArtworkMissingOrCorruptDrawsNothing)
+{
+    // The program's table (linux_tests.rc) holds the backdrop's artwork at
+    // 125 % cut short, at 150 % inflating far past its size, at 175 % the
+    // 125 % file, at 200 % whole, and none at 250 %.
+    struct Case { int32_t percent; bool drawn; };
+    const Case cases[] = {{125, false}, {150, false}, {175, false}, {250, false}, {200, true},
+                          {100, true}};
+    Bitmap* backdrop = new Bitmap(1001);
+    ASSERT_EQ(308, backdrop->width());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.percent << " %");
+        frame->setScale(c.percent);
+        ASSERT_EQ(c.percent, frame->scale());
+        {
+            WindowCanvas canvas(frame);
+            canvas.get()->setBrushColor(kGround);
+            canvas.get()->fillArea(Rect(-1, -1, kWidth, kHeight));
+            backdrop->blit(canvas.get(), Rect(0, 0, 16, 16), Point(0, 0));
+        }
+        const hostkit::Picture p = screen();
+        int32_t changed = 0;
+        for (int32_t y = 0; y < scale::toDevice(16, c.percent); ++y)
+            for (int32_t x = 0; x < scale::toDevice(16, c.percent); ++x)
+                changed += (p.at(x, y) & 0xFFFFFFu) != rgb(kGround);
+        if (c.drawn)
+            EXPECT_GT(changed, 0);
+        else
+            EXPECT_EQ(0, changed);
+    }
+    // Still the logical size, whatever was drawn.
+    EXPECT_EQ(214, backdrop->height());
+    backdrop->release();
 }
 
 }  // namespace

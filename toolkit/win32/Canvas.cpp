@@ -50,12 +50,33 @@ Canvas::~Canvas()
 
 void Canvas::setPenPosition(const Point& p)
 {
-    MoveToEx(win32::handleOf(surface_), p.x + offset.x, p.y + offset.y, nullptr);
+    const Point at = toDevice(p);
+    MoveToEx(win32::handleOf(surface_), at.x, at.y, nullptr);
 }
 
 void Canvas::drawLineTo(const Point& p)
 {
-    LineTo(win32::handleOf(surface_), p.x + offset.x, p.y + offset.y);
+    HDC dc = win32::handleOf(surface_);
+    const Point to = toDevice(p);
+    const int32_t width = deviceLength(lineWidth);
+    if (width <= 1) {
+        LineTo(dc, to.x, to.y);
+        return;
+    }
+    // A logical pixel of the line is a square of the pen's device width
+    // with its top-left corner on the line, as it is on X11: the system's
+    // one-pixel line once for each pixel of the square. A wide pen would
+    // centre itself on the line and round its ends.
+    POINT from;
+    if (!GetCurrentPositionEx(dc, &from))
+        return;
+    for (int32_t dy = 0; dy < width; ++dy) {
+        for (int32_t dx = 0; dx < width; ++dx) {
+            MoveToEx(dc, from.x + dx, from.y + dy, nullptr);
+            LineTo(dc, to.x + dx, to.y + dy);
+        }
+    }
+    MoveToEx(dc, to.x, to.y, nullptr);
 }
 
 void Canvas::applyPen()
@@ -65,8 +86,9 @@ void Canvas::applyPen()
     native->penStyle = strokeStyle == StrokeDotted ? PS_DOT : PS_SOLID;
     LOGPEN lp;
     lp.lopnStyle = static_cast<UINT>(native->penStyle);
-    lp.lopnWidth.x = lineWidth;
-    lp.lopnWidth.y = lineWidth;
+    // One pixel wide at every scale: drawLineTo widens the line itself.
+    lp.lopnWidth.x = 1;
+    lp.lopnWidth.y = 1;
     lp.lopnColor = strokeColor.colorRef();
     HPEN made = CreatePenIndirect(&lp);
     if (!made)
@@ -113,7 +135,8 @@ void Canvas::applyFont(FontStyle style)
         return;
     LOGFONTA lf;
     std::memset(&lf, 0, sizeof lf);
-    lf.lfHeight = -fontSize;   // a character height, not a cell height
+    // A character height, not a cell height.
+    lf.lfHeight = -deviceLength(fontSize < 0 ? -fontSize : fontSize);
     lf.lfWeight = (style & StyleBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (style & StyleItalic) ? TRUE : FALSE;
     lf.lfUnderline = (style & StyleUnderline) ? TRUE : FALSE;
@@ -144,8 +167,10 @@ void Canvas::fillArea(const Rect& r)
     HDC dc = win32::handleOf(surface_);
     if (!dc || !native || !native->brush)
         return;
-    RECT inside = {r.left + 1 + offset.x, r.top + 1 + offset.y, r.right + offset.x,
-                   r.bottom + offset.y};
+    // Inside the outline, whose lines are a pen's width wide at the scale.
+    const Rect d = toDevice(r);
+    const int32_t pen = deviceLength(lineWidth);
+    RECT inside = {d.left + pen, d.top + pen, d.right, d.bottom};
     HGDIOBJ previous = SelectObject(dc, GetStockObject(NULL_PEN));
     FillRect(dc, &inside, native->brush);
     if (previous)
@@ -158,14 +183,15 @@ void Canvas::drawText(const char* text, const Rect& r, bool opaque, TextAlign al
     if (!dc || !text)
         return;
     SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
-    RECT box = {r.left + offset.x, r.top + offset.y, r.right + offset.x, r.bottom + offset.y};
+    const Rect d = toDevice(r);
+    RECT box = {d.left, d.top, d.right, d.bottom};
     UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
     if (align == AlignCenter) {
         flags |= DT_CENTER;
     } else if (align == AlignRight) {
         flags |= DT_RIGHT;
     } else {
-        box.left += 1;
+        box.left = toDevice(Point(r.left + 1, r.top)).x;
         flags |= DT_LEFT;
     }
     DrawTextA(dc, text, static_cast<int>(std::strlen(text)), &box, flags);

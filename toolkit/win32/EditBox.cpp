@@ -4,6 +4,7 @@
 #include "toolkit/EditBox.h"
 
 #include "toolkit/Frame.h"
+#include "toolkit/Scale.h"
 #include "toolkit/win32/Handles.h"
 
 #include <cstring>
@@ -62,8 +63,11 @@ EditBox* EditBox::open(Frame* frame, const Rect& area, const char* text, FontId 
         style |= ES_CENTER;
     else if (align == AlignRight)
         style |= ES_RIGHT;
-    box->window = CreateWindowExA(0, "EDIT", text, style, area.left, area.top, area.width(),
-                                  area.height(), parent, nullptr, win32::moduleHandle(), nullptr);
+    // The system's box, in device pixels: placed and lettered at the frame's scale.
+    const int32_t scale = frame->scale();
+    const Rect device = scale::toDevice(area, scale);
+    box->window = CreateWindowExA(0, "EDIT", text, style, device.left, device.top, device.width(),
+                                  device.height(), parent, nullptr, win32::moduleHandle(), nullptr);
     if (!box->window) {
         delete box;
         return nullptr;
@@ -71,7 +75,7 @@ EditBox* EditBox::open(Frame* frame, const Rect& area, const char* text, FontId 
 
     const FontId id = (font < 0 || font >= kFontCount) ? FontBold12 : font;
     LOGFONTA lf = {};
-    lf.lfHeight = -kFontTable[id].size;
+    lf.lfHeight = -scale::toDevice(kFontTable[id].size, scale);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfOutPrecision = OUT_STRING_PRECIS;

@@ -3,6 +3,7 @@
 #include "toolkit/Frame.h"
 
 #include "toolkit/Canvas.h"
+#include "toolkit/Scale.h"
 #include "toolkit/win32/Handles.h"
 
 #include <cstdint>
@@ -69,8 +70,9 @@ bool Frame::createNativeWindow(void* parent)
     useWindowClass();
     char name[32];
     win32::frameClassName(win32::moduleHandle(), name, sizeof name);
-    HWND made = CreateWindowExA(0, name, "Window", WS_CHILD | WS_VISIBLE, 0, 0, bounds.width(),
-                                bounds.height(), static_cast<HWND>(parent), nullptr,
+    const Rect device = scale::toDevice(bounds, scale_);
+    HWND made = CreateWindowExA(0, name, "Window", WS_CHILD | WS_VISIBLE, 0, 0, device.width(),
+                                device.height(), static_cast<HWND>(parent), nullptr,
                                 win32::moduleHandle(), nullptr);
     if (!made) {
         // A frame without a window counts no use, so the class still goes
@@ -82,6 +84,18 @@ bool Frame::createNativeWindow(void* parent)
     SetWindowLongPtrA(made, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     enableDropTarget(true);
     return true;
+}
+
+void Frame::applyScaleToWindow()
+{
+    HWND window = win32::handleOf(window_);
+    if (!IsWindow(window))
+        return;
+    const Rect device = scale::toDevice(bounds, scale_);
+    SetWindowPos(window, nullptr, 0, 0, device.width(), device.height(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // What the window had is drawn again too, at the new scale.
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 void Frame::releaseNativeWindow()
@@ -138,8 +152,9 @@ LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         HDC dc = BeginPaint(window, &ps);
         if (dc) {
             Canvas canvas(frame, win32::toNative(dc), win32::toNative(window));
-            frame->paintArea(&canvas, Rect(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right,
-                                           ps.rcPaint.bottom));
+            const Rect area(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right,
+                            ps.rcPaint.bottom);
+            frame->paintArea(&canvas, scale::coveringLogical(area, frame->scale()));
         }
         EndPaint(window, &ps);
         return 0;
@@ -149,8 +164,9 @@ LRESULT CALLBACK frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_MBUTTONDOWN: {
         // Unsigned halves: a position is never negative here. The widget asks
         // readButtonState which button it was.
-        const Point where(static_cast<int32_t>(lParam & 0xFFFF),
-                          static_cast<int32_t>((lParam >> 16) & 0xFFFF));
+        const Point where = scale::toLogical(Point(static_cast<int32_t>(lParam & 0xFFFF),
+                                                   static_cast<int32_t>((lParam >> 16) & 0xFFFF)),
+                                             frame->scale());
         HDC dc = GetDC(window);
         {
             Canvas canvas(frame, win32::toNative(dc), win32::toNative(window));

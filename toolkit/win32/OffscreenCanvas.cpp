@@ -3,13 +3,16 @@
 #include "toolkit/OffscreenCanvas.h"
 
 #include "toolkit/Frame.h"
+#include "toolkit/Scale.h"
 #include "toolkit/win32/CanvasState.h"
 #include "toolkit/win32/Handles.h"
 
-OffscreenCanvas::OffscreenCanvas(Frame* owner, int32_t width, int32_t height, Color back)
+OffscreenCanvas::OffscreenCanvas(Frame* owner, int32_t width, int32_t height, Color back,
+                                 const Point& where)
     : Canvas(owner, nullptr, nullptr), ownsBitmap(true), height_(height), width_(width),
       backColor(back)
 {
+    place = where;
     if (!native)
         return;   // a canvas without a device context draws nothing
     // Without a frame window the screen serves as the reference device.
@@ -18,7 +21,7 @@ OffscreenCanvas::OffscreenCanvas(Frame* owner, int32_t width, int32_t height, Co
     if (!windowDc)
         return;
     HDC memory = CreateCompatibleDC(windowDc);
-    HBITMAP bitmap = memory ? CreateCompatibleBitmap(windowDc, width, height) : nullptr;
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(windowDc, deviceWidth(), deviceHeight()) : nullptr;
     ReleaseDC(reference, windowDc);
     if (!bitmap) {
         if (memory)
@@ -66,6 +69,9 @@ void OffscreenCanvas::blitTo(Canvas* target, Rect destination, Point source)
     HDC targetDc = win32::deviceContextOf(target);
     if (!dc || !targetDc)
         return;
-    BitBlt(targetDc, destination.left + target->offset.x, destination.top + target->offset.y,
-           destination.width(), destination.height(), dc, source.x, source.y, SRCCOPY);
+    const Rect d = target->toDevice(destination);
+    // The source is a point of this surface, without its drawing offset.
+    const int32_t sx = scale::toDevice(place.x + source.x, scale_) - scale::toDevice(place.x, scale_);
+    const int32_t sy = scale::toDevice(place.y + source.y, scale_) - scale::toDevice(place.y, scale_);
+    BitBlt(targetDc, d.left, d.top, d.width(), d.height(), dc, sx, sy, SRCCOPY);
 }

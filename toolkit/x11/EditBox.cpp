@@ -8,6 +8,7 @@
 #include "toolkit/Frame.h"
 #include "toolkit/Platform.h"
 #include "toolkit/PopupMenu.h"
+#include "toolkit/Scale.h"
 #include "toolkit/x11/Clipboard.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/GdiFont.h"
@@ -68,13 +69,18 @@ EditBox* EditBox::open(Frame* frame, const Rect& area, const char* text, FontId 
         return nullptr;
     if (font < 0 || font >= kFontCount)
         font = FontBold12;
-    GdiFont* face = GdiFont::find(kFontTable[font].face, kFontTable[font].size, false, false);
+    // The box is a window of its own in device pixels: its place, its font
+    // and its caret go by the frame's scale; inside, text metrics rule.
+    const int32_t scale = frame->scale();
+    GdiFont* face = GdiFont::find(kFontTable[font].face,
+                                  scale::toDevice(kFontTable[font].size, scale), false, false);
     if (!face)
         return nullptr;
-    X11EditBox* box = new (std::nothrow) X11EditBox(window, owner, face, align);
+    X11EditBox* box =
+        new (std::nothrow) X11EditBox(window, owner, face, align, scale::toDevice(1, scale));
     if (!box)
         return nullptr;
-    if (!box->create(area, text ? text : "")) {
+    if (!box->create(scale::toDevice(area, scale), text ? text : "")) {
         delete box;
         return nullptr;
     }
@@ -113,8 +119,8 @@ void EditBox::close()
 // -- The box ----------------------------------------------------------------------
 
 X11EditBox::X11EditBox(NativeWindow* frameWindow, EditBoxOwner* owner, GdiFont* font,
-                       TextAlign align)
-    : frameWindow(frameWindow), owner(owner), font(font), align(align)
+                       TextAlign align, int32_t pixel)
+    : frameWindow(frameWindow), owner(owner), font(font), align(align), pixel(pixel)
 {
 }
 
@@ -281,7 +287,7 @@ void X11EditBox::paint()
         const int32_t caretX = left + font->width(text.data(), line_.caret());
         cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
         cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_rectangle(cr, caretX, 0, 1, font->height());
+        cairo_rectangle(cr, caretX, 0, pixel, font->height());
         cairo_fill(cr);
     }
     cairo_destroy(cr);

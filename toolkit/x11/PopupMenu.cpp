@@ -7,6 +7,7 @@
 #include "toolkit/PopupMenu.h"
 
 #include "toolkit/Frame.h"
+#include "toolkit/Scale.h"
 #include "toolkit/x11/Connection.h"
 #include "toolkit/x11/GdiFont.h"
 #include "toolkit/x11/MenuLayout.h"
@@ -35,7 +36,35 @@ void setSource(cairo_t* cr, const Color& c)
     cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
 }
 
-GdiFont* menuFont() { return GdiFont::find("Arial", 12, false, false); }
+// The menu's font, metrics and strokes at a frame's scale: the design's
+// pixels mapped by the rule, the text laid out by its own metrics.
+GdiFont* menuFont(int32_t scale)
+{
+    return GdiFont::find("Arial", scale::toDevice(12, scale), false, false);
+}
+
+MenuMetrics scaledMetrics(int32_t scale)
+{
+    const MenuMetrics design;
+    MenuMetrics m;
+    m.itemHeight = scale::toDevice(design.itemHeight, scale);
+    m.separatorHeight = scale::toDevice(design.separatorHeight, scale);
+    m.border = scale::toDevice(design.border, scale);
+    m.checkColumn = scale::toDevice(design.checkColumn, scale);
+    m.arrowColumn = scale::toDevice(design.arrowColumn, scale);
+    m.minimumTextWidth = scale::toDevice(design.minimumTextWidth, scale);
+    return m;
+}
+
+// A block of the design's pixels (x, y, w, h) from the device point
+// (originX, originY), edge by edge.
+void designBlock(cairo_t* cr, int32_t scale, int32_t originX, int32_t originY, int32_t x,
+                 int32_t y, int32_t w, int32_t h)
+{
+    const int32_t left = scale::toDevice(x, scale), top = scale::toDevice(y, scale);
+    cairo_rectangle(cr, originX + left, originY + top, scale::toDevice(x + w, scale) - left,
+                    scale::toDevice(y + h, scale) - top);
+}
 
 }  // namespace
 
@@ -62,6 +91,7 @@ public:
     int32_t width = 0;
     int32_t height = 0;
     int32_t lit = -1;                     // the highlighted entry
+    int32_t scale = 100;                  // the frame's, given by show
 
     bool choosable(int32_t i) const
     {
@@ -74,15 +104,16 @@ public:
                screen.y < origin.y + height;
     }
 
-    bool show(Connection* c, const Point& at);
+    bool show(Connection* c, const Point& at, int32_t percent);
     void hide(Connection* c);
     void paint();
     void freeTree();
 };
 
-bool X11PopupMenu::show(Connection* c, const Point& at)
+bool X11PopupMenu::show(Connection* c, const Point& at, int32_t percent)
 {
-    GdiFont* font = menuFont();
+    scale = percent;
+    GdiFont* font = menuFont(scale);
     if (!font)
         return false;
     layout.assign(entries.size(), MenuLayoutItem());
@@ -94,7 +125,7 @@ bool X11PopupMenu::show(Connection* c, const Point& at)
             layout[i].key = static_cast<char>(
                 std::tolower(static_cast<unsigned char>(entries[i].caption[entries[i].key])));
     }
-    layOutMenu(layout, MenuMetrics(), width, height);
+    layOutMenu(layout, scaledMetrics(scale), width, height);
     origin = placeOnScreen(at, width, height, c->screen()->width_in_pixels,
                            c->screen()->height_in_pixels);
     lit = -1;
@@ -143,31 +174,32 @@ void X11PopupMenu::hide(Connection* c)
 
 void X11PopupMenu::paint()
 {
-    GdiFont* font = menuFont();
+    GdiFont* font = menuFont(scale);
     if (!surface || !font)
         return;
+    const int32_t px = scale::toDevice(1, scale);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     setSource(cr, kMenuBack);
     cairo_paint(cr);
     setSource(cr, kEdge);
-    cairo_rectangle(cr, 0, 0, width, 1);
-    cairo_rectangle(cr, 0, height - 1, width, 1);
-    cairo_rectangle(cr, 0, 0, 1, height);
-    cairo_rectangle(cr, width - 1, 0, 1, height);
+    cairo_rectangle(cr, 0, 0, width, px);
+    cairo_rectangle(cr, 0, height - px, width, px);
+    cairo_rectangle(cr, 0, 0, px, height);
+    cairo_rectangle(cr, width - px, 0, px, height);
     cairo_fill(cr);
-    const MenuMetrics m;
+    const MenuMetrics m = scaledMetrics(scale);
     for (size_t i = 0; i < entries.size(); ++i) {
         const MenuEntry& e = entries[i];
         const Rect& r = layout[i].rect;
         if (e.flags & MenuItemColumnBreak && r.left > m.border) {
             setSource(cr, kEdge);
-            cairo_rectangle(cr, r.left - 1, m.border, 1, height - 2 * m.border);
+            cairo_rectangle(cr, r.left - px, m.border, px, height - 2 * m.border);
             cairo_fill(cr);
         }
         if (e.separator) {
             setSource(cr, kEdge);
-            cairo_rectangle(cr, r.left + 1, (r.top + r.bottom) / 2, r.width() - 2, 1);
+            cairo_rectangle(cr, r.left + px, (r.top + r.bottom) / 2, r.width() - 2 * px, px);
             cairo_fill(cr);
             continue;
         }
@@ -189,23 +221,22 @@ void X11PopupMenu::paint()
             // The key underlined, a row below the baseline, as the system shows it.
             const int32_t from = font->width(e.caption.data(), static_cast<size_t>(e.key));
             const int32_t to = font->width(e.caption.data(), static_cast<size_t>(e.key) + 1);
-            cairo_rectangle(cr, r.left + m.checkColumn + from, baseline + 1, to - from, 1);
+            cairo_rectangle(cr, r.left + m.checkColumn + from, baseline + px, to - from, px);
             cairo_fill(cr);
         }
         const int32_t middle = (r.top + r.bottom) / 2;
         if (e.flags & MenuItemChecked) {
-            // A tick drawn in pixels: down two, then up four.
-            const int32_t x = r.left + 6;
+            // A tick drawn in the design's pixels: down two, then up four.
             for (int k = 0; k < 3; ++k)
-                cairo_rectangle(cr, x + k, middle - 1 + k, 1, 2);
+                designBlock(cr, scale, r.left, middle, 6 + k, -1 + k, 1, 2);
             for (int k = 0; k < 5; ++k)
-                cairo_rectangle(cr, x + 3 + k, middle + 1 - k, 1, 2);
+                designBlock(cr, scale, r.left, middle, 9 + k, 1 - k, 1, 2);
             cairo_fill(cr);
         }
         if (e.submenu) {
-            const int32_t x = r.right - 12;
+            const int32_t x = r.right - scale::toDevice(12, scale);
             for (int k = 0; k < 4; ++k)
-                cairo_rectangle(cr, x + k, middle - 3 + k, 1, 7 - 2 * k);
+                designBlock(cr, scale, x, middle, k, -3 + k, 1, 7 - 2 * k);
             cairo_fill(cr);
         }
     }
@@ -300,12 +331,14 @@ bool MenuTracker::openSubmenu(size_t level, bool lightFirst)
     }
     closeBelow(level);
     const Rect& r = menu->layout[menu->lit].rect;
-    Point at(menu->origin.x + menu->width - 3, menu->origin.y + r.top - 2);
-    if (!sub->show(c, at))
+    const int32_t overlap = scale::toDevice(3, menu->scale);
+    Point at(menu->origin.x + menu->width - overlap,
+             menu->origin.y + r.top - scale::toDevice(2, menu->scale));
+    if (!sub->show(c, at, menu->scale))
         return false;
     // No room on the right: the submenu opens to the left of its parent.
-    if (sub->origin.x < at.x && menu->origin.x - sub->width + 3 >= 0) {
-        sub->origin.x = menu->origin.x - sub->width + 3;
+    if (sub->origin.x < at.x && menu->origin.x - sub->width + overlap >= 0) {
+        sub->origin.x = menu->origin.x - sub->width + overlap;
         const uint32_t position[] = {static_cast<uint32_t>(sub->origin.x),
                                      static_cast<uint32_t>(sub->origin.y)};
         xcb_configure_window(c->xcb(), sub->id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
@@ -604,7 +637,7 @@ int32_t PopupMenu::track(Frame* frame, const Point& screen, ButtonState button)
     if (!window || window->destroyed || !window->connection->usable())
         return -1;
     Connection* c = window->connection;
-    if (!menu->show(c, screen))
+    if (!menu->show(c, screen, frame ? frame->scale() : 100))
         return -1;
     // Whatever the idle does meanwhile, events stay with this loop.
     ++c->handlingDepth;

@@ -16,8 +16,12 @@ struct NativeWindow;
 // window routes the events of the box's window here while it is open.
 class X11EditBox : public EditBox {
 public:
-    X11EditBox(NativeWindow* frameWindow, EditBoxOwner* owner, GdiFont* font, TextAlign align);
+    // `font` is already at the frame's scale; `pixel` is the device width of
+    // one logical pixel there, the caret's.
+    X11EditBox(NativeWindow* frameWindow, EditBoxOwner* owner, GdiFont* font, TextAlign align,
+               int32_t pixel);
 
+    // `area` in device pixels of the frame's window.
     bool create(const Rect& area, const char* text);
     void destroy();
 
@@ -77,6 +81,7 @@ private:
     EditBoxOwner* owner;         // borrowed
     GdiFont* font;               // borrowed from the font cache
     TextAlign align;
+    int32_t pixel;
     xcb_window_t id_ = XCB_WINDOW_NONE;
     cairo_surface_t* surface = nullptr;   // owned
     int32_t width = 0;

@@ -1,0 +1,67 @@
+// The editor drawn at 200 %: the screen against the picture composed from
+// that scale's artwork at the places the rule gives.
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/ScaledEditorPicture.h"
+
+#include "host/Opcodes.h"
+#include "hostkit/win32/Screen.h"
+#include "toolkit/Frame.h"
+#include "toolkit/Scale.h"
+#include "toolkit/win32/Handles.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The data resources of the test program, which carries the DLL's script.
+bool findData(int32_t id, const unsigned char*& data, size_t& size)
+{
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    data = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+    size = found ? SizeofResource(module, found) : 0;
+    return data && size > 0;
+}
+
+TEST(EditorScale, AtTwiceTheSizeShowsThatScalesArtworkAtTheRulesPlaces)
+{
+    const int32_t p = 200;
+    const int32_t width = scale::toDevice(308, p), height = scale::toDevice(214, p);
+    EditorSession session;
+    session.editor->setScale(p);
+    EXPECT_EQ(p, session.editor->scale());
+    EditorRect* rect = nullptr;
+    ASSERT_EQ(1, session.dispatch(opEditorRect, 0, 0, &rect));
+    ASSERT_NE(nullptr, rect);
+    EXPECT_EQ(width, rect->right - rect->left);
+    EXPECT_EQ(height, rect->bottom - rect->top);
+
+    // A host window the size the editor asked for.
+    DestroyWindow(session.parent);
+    session.parent = hostkit::Screen::makeWindow(40, 40, width, height);
+    session.open();
+    const std::vector<float> values = {0.3f, 0.7f, 0.5f, 1.0f, 0.45f, 0.0f, 0.25f, 0.8f, 1.0f, 0.0f};
+    for (size_t i = 0; i < values.size(); ++i)
+        session.setParam(static_cast<int32_t>(i), values[i]);
+    for (int i = 0; i < 20; ++i)
+        session.idle();
+
+    const scaled_picture::Picture expected = scaled_picture::composeEditor(p, values, findData);
+    ASSERT_EQ(width, expected.width) << "the artwork for " << p << " % is missing";
+    const hostkit::Picture shown =
+        hostkit::Screen::grab(win32::windowOf(session.frame()), width, height);
+    std::vector<int32_t> firstAt;
+    const int32_t wrong =
+        scaled_picture::countDifferences(expected, shown.pixels, width, height, firstAt);
+    for (int32_t i : firstAt)
+        ADD_FAILURE() << "pixel " << i % width << "," << i / width << " is " << std::hex
+                      << (shown.pixels[i] & 0xFFFFFFu) << ", composed " << expected.pixels[i];
+    EXPECT_EQ(0, wrong);
+    if (wrong)
+        shown.writeBmp("editor-scale-200.bmp");
+}
+
+}  // namespace
