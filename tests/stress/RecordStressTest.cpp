@@ -222,6 +222,14 @@ TEST(RecordUnderThreeThreads, EveryBlockPlaysOneProgram)
             });
         for (; !crew.countsReached(switches) && switches < kSwitchCap; ++switches) {
             rig.dispatch(opSetProgram, 0, switches % 2 ? kProgramA : kProgramB);
+            // Now and then the audio thread plays on program B for certain:
+            // on a loaded machine it may otherwise sleep through every switch
+            // and hear only the program before and after them.
+            if (switches % 512 == 0) {
+                const uint64_t seen = crew.blocks.load();
+                while (crew.blocks.load() < seen + 2)
+                    std::this_thread::yield();
+            }
             if (switches % 4 == 0) {
                 rig.chores(switches / 4);
                 rig.dispatch(opParamFromText, kInputLevel, 0, const_cast<char*>("40"));
