@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -421,6 +422,90 @@ TEST(LinuxEditorFaults, AThousandOpensAndClosesLeaveNothingBehind)
 #endif
     std::printf("after %d cycles: %d clients, resident %ld -> %ld bytes\n", kCycles,
                 after.clients, rssBefore, rssAfter);
+}
+
+TEST(LinuxEditorFaults, AThousandSizeChangesLeaveNothingBehind)
+{
+    // The desktop's scale flips between 100 and 200 % while the editor is
+    // open and follows it; the host resizes its window each time.
+    setenv("XDG_CONFIG_HOME", "/nonexistent/gyre-tests", 1);
+    unsetenv("GDK_SCALE");
+    hostkit::Screen display;
+    ASSERT_TRUE(display.ok()) << "no X display";
+    xcb_connection_t* x = display.xcb();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    auto setDpi = [&](const char* text) {
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, root, XCB_ATOM_RESOURCE_MANAGER,
+                            XCB_ATOM_STRING, 8, static_cast<uint32_t>(std::strlen(text)), text);
+        display.sync();
+    };
+    struct PutBack {
+        hostkit::Screen& display;
+        xcb_window_t root;
+        ~PutBack()
+        {
+            xcb_delete_property(display.xcb(), root, XCB_ATOM_RESOURCE_MANAGER);
+            display.sync();
+        }
+    } putBack{display, root};
+
+    hostkit::Plugin library(GYRE_SO_PATH, hostkit::Plugin::Recording::Nothing);
+    hostkit::Effect plugin(library, hostkit::Effect::Start::Ready);
+    ASSERT_TRUE(plugin.ok()) << library.error();
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(plugin.editorSize(width, height));
+    const xcb_window_t host = display.makeWindow(40, 40, width, height);
+    int resized = 0;
+    library.resizeEditor = [&](int32_t w, int32_t h) {
+        display.resizeWindow(host, w, h);
+        ++resized;
+        return true;
+    };
+    ASSERT_EQ(1, plugin.openEditor(host));
+
+    // One change: the desktop's scale, then idles until the editor has it.
+    bool large = false;
+    auto change = [&] {
+        large = !large;
+        setDpi(large ? "Xft.dpi:\t192\n" : "Xft.dpi:\t96\n");
+        const int32_t wanted = large ? 616 : 308;
+        int32_t w = 0, h = 0;
+        for (int i = 0; i < 200 && (plugin.editorSize(w, h), w != wanted); ++i) {
+            display.sync();
+            plugin.idle();
+        }
+        ASSERT_EQ(wanted, w);
+    };
+    constexpr int kWarmUp = 50;
+    constexpr int kChanges = 1000;
+    for (int i = 0; i < kWarmUp; ++i)
+        change();
+    display.sync();
+    ServerResources before;
+    ASSERT_TRUE(serverResources(x, before)) << "no X-Resource extension";
+    const long rssBefore = residentBytes();
+#if defined(__SANITIZE_ADDRESS__)
+    const size_t heapBefore = __sanitizer_get_current_allocated_bytes();
+#endif
+    for (int i = 0; i < kChanges && !HasFatalFailure(); ++i)
+        change();
+    display.sync();
+    ServerResources after;
+    ASSERT_TRUE(serverResources(x, after));
+    const long rssAfter = residentBytes();
+    EXPECT_EQ(kWarmUp + kChanges, resized);
+    EXPECT_EQ(before.clients, after.clients) << "display connections left open";
+    for (const auto& kind : after.counts)
+        EXPECT_EQ(before.counts[kind.first], kind.second) << kind.first << " left on the server";
+    // As for the opens above: the sanitizer's quarantine swings the resident
+    // size by a few MiB; the heap count sees a real leak.
+    EXPECT_LE(rssAfter - rssBefore, 4L * 1024 * 1024) << "resident " << rssBefore << " -> "
+                                                      << rssAfter;
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LE(__sanitizer_get_current_allocated_bytes(), heapBefore + 64 * 1024);
+#endif
+    plugin.closeEditor();
+    display.destroyWindow(host);
 }
 
 }  // namespace
