@@ -1,6 +1,7 @@
 // The editor drawn at 200 %: the screen against the picture composed from
 // that scale's artwork at the places the rule gives.
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 #include "tests/support/ScaledEditorPicture.h"
 
 #include "host/Opcodes.h"
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <windows.h>
+#include <psapi.h>
 
 namespace {
 
@@ -62,6 +66,34 @@ TEST(EditorScale, AtTwiceTheSizeShowsThatScalesArtworkAtTheRulesPlaces)
     EXPECT_EQ(0, wrong);
     if (wrong)
         shown.writeBmp("editor-scale-200.bmp");
+}
+
+TEST(EditorScale, AThousandSizeChangesLeaveNoGdiObjectWindowOrMemory)
+{
+    EditorSession session;
+    session.open();
+    auto change = [&](int i) {
+        session.editor->setScale(i % 2 ? 200 : 100);
+        session.idle();
+    };
+    auto privateBytes = [] {
+        PROCESS_MEMORY_COUNTERS_EX counters{};
+        GetProcessMemoryInfo(GetCurrentProcess(),
+                             reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+        return static_cast<long long>(counters.PrivateUsage);
+    };
+    for (int i = 0; i < 50; ++i)
+        change(i);
+    const long gdiBefore = gdiObjectCount();
+    const int windowsBefore = hostkit::Screen::childWindowCount(session.parent);
+    const long long bytesBefore = privateBytes();
+    for (int i = 0; i < 1000; ++i)
+        change(i);
+    EXPECT_EQ(gdiBefore, gdiObjectCount());
+    EXPECT_EQ(windowsBefore, hostkit::Screen::childWindowCount(session.parent));
+    // Each scale's artwork is loaded once and kept; a leak of a canvas or a
+    // bitmap a change would be megabytes by now.
+    EXPECT_LE(privateBytes() - bytesBefore, 2LL * 1024 * 1024);
 }
 
 }  // namespace
