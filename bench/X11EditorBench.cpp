@@ -3,17 +3,23 @@
 // frame the server shows, and from a parameter change to the server showing
 // the knob that follows it. "Shows" is asked of the server: the host reads
 // a pixel back until it has the new picture, so every request the editor
-// made for it has been handled.
+// made for it has been handled. Each at 100, 200 and 300 %, the size set as
+// a user saves it for new editors.
 #include "host/Opcodes.h"
 #include "hostkit/Effect.h"
 #include "hostkit/x11/Screen.h"
+#include "toolkit/Scale.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,7 +45,23 @@ uint32_t pixelAt(hostkit::Screen& display, xcb_window_t window, int32_t x, int32
     return pixel;
 }
 
+// The saved default every editor of this process opens at.
+void saveScale(int32_t percent)
+{
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/gyre-bench-XXXXXX";
+        return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+    }();
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    mkdir((folder + "/gyre").c_str(), 0700);
+    std::ofstream(folder + "/gyre/settings") << "scale=" << percent << "\n";
+}
+
 struct Host {
+    explicit Host(int32_t percent) : percent(percent) { saveScale(percent); }
+    int32_t device(int32_t v) const { return scale::toDevice(v, percent); }
+
+    int32_t percent;
     hostkit::Screen display;
     hostkit::Plugin library{GYRE_SO_PATH, hostkit::Plugin::Recording::AllButIdles};
     hostkit::Effect plugin{library, hostkit::Effect::Start::Ready};
@@ -62,7 +84,7 @@ struct Host {
 // The open request, then idles until the server shows the backdrop.
 void editorOpen(benchmark::State& state)
 {
-    Host host;
+    Host host(static_cast<int32_t>(state.range(0)));
     if (!host.ready(state))
         return;
     for (auto _ : state) {
@@ -83,13 +105,13 @@ void editorOpen(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(editorOpen)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(editorOpen)->Unit(benchmark::kMillisecond)->Iterations(100)->Arg(100)->Arg(200)->Arg(300);
 
 // A host's parameter change, the idle that repaints the knob (and the rate
 // text under it), until the server shows the knob's new frame.
 void knobRepaint(benchmark::State& state)
 {
-    Host host;
+    Host host(static_cast<int32_t>(state.range(0)));
     if (!host.ready(state))
         return;
     host.plugin.setParameter(kSync, 0.0f);
@@ -110,12 +132,12 @@ void knobRepaint(benchmark::State& state)
             host.plugin.idle();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        frames[k] = host.display.grab(host.window, kKnobLeft + kKnobSize,
-                                         kKnobTop + kKnobSize);
+        frames[k] = host.display.grab(host.window, host.device(kKnobLeft + kKnobSize),
+                                      host.device(kKnobTop + kKnobSize));
     }
     int32_t px = -1, py = -1;
-    for (int32_t y = kKnobTop; y < kKnobTop + kKnobSize && px < 0; ++y) {
-        for (int32_t x = kKnobLeft; x < kKnobLeft + kKnobSize; ++x) {
+    for (int32_t y = host.device(kKnobTop); y < host.device(kKnobTop + kKnobSize) && px < 0; ++y) {
+        for (int32_t x = host.device(kKnobLeft); x < host.device(kKnobLeft + kKnobSize); ++x) {
             if (frames[0].at(x, y) != frames[1].at(x, y)) {
                 px = x;
                 py = y;
@@ -141,7 +163,7 @@ void knobRepaint(benchmark::State& state)
     }
     host.plugin.closeEditor();
 }
-BENCHMARK(knobRepaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(knobRepaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Arg(100)->Arg(200)->Arg(300);
 
 }  // namespace
 
