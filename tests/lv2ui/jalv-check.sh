@@ -8,7 +8,9 @@
 # on the Pitch knob and a value typed into the Depth field reach the
 # plug-in, read back from the state jalv saves (File > Save); that state,
 # loaded again with -l, shows as the editor draws its values and saves
-# again unchanged. Every start and
+# again unchanged; with the desktop at 200 % (Xft.dpi 192; jalv passes no
+# scale of its own) the editor opens at 616 x 428 and jalv's window makes
+# room for it, by its size hints. Every start and
 # stop is bounded; nothing started here outlives the script.
 # Exit status 77 (skipped) without jalv, jackd or a UI in LV2_DIR.
 set -u
@@ -52,9 +54,12 @@ jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 48000 -p 256 >"$work/jackd.log" 2
 within 10 jack_lsp >/dev/null 2>&1 || fail "jackd did not start"
 export LV2_PATH=$lv2Dir:/usr/lib/lv2 HOME=$work/home GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 
-# The editor's own window: jalv puts the UI at +0+25, under its menu bar.
+# The editor's own window: jalv puts the UI under its menu bar, at +0+25
+# (lower when GTK follows a larger Xft.dpi too).
+editorSize=308x214
 editorWindow() {
-    xwininfo -root -tree 2>/dev/null | awk '/ 308x214\+0\+0 +\+0\+25$/ { id = $1 } END { print id }'
+    xwininfo -root -tree 2>/dev/null |
+        awk -v size="$editorSize" '$0 ~ " " size "\\+0\\+0 +\\+0\\+[0-9]+$" { id = $1 } END { print id }'
 }
 hasEditor() { [ -n "$(editorWindow)" ]; }
 jalvPid=
@@ -156,3 +161,16 @@ stopJalv
 diff <(grep -A1 lv2:symbol "$work/saved/state.ttl") <(grep -A1 lv2:symbol "$work/resaved/state.ttl") ||
     fail "the state saved again differs from the one loaded"
 echo "ok: the state loaded and saved again is the same"
+
+# 4. The desktop at 200 %: the editor opens at its size for it, and jalv's
+# window, which follows the size hints, is large enough to show all of it.
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
+editorSize=616x428
+startJalv "$uri"
+top=$(xwininfo -root -children 2>/dev/null | awk '/"jalv|[Gg]yre/ { print $1; exit }')
+topSize=$(xwininfo -id "$top" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+read -r topWidth topHeight <<<"$topSize"
+[ "${topWidth:-0}" -ge 616 ] && [ "${topHeight:-0}" -gt 428 ] ||
+    fail "jalv's window is ${topWidth:-?} x ${topHeight:-?}, too small for the editor at 200 %"
+stopJalv
+echo "ok: at Xft.dpi 192 the editor opens at 616 x 428 in a window of $topWidth x $topHeight"
