@@ -19,11 +19,13 @@ if [ "${1:-}" = --root-only ]; then
     shift
 fi
 deb=$(realpath "$1")
-work=$2
-tested=$(realpath "$3")
-compare=$(realpath "$4")
-testedSo=${5:+$(realpath "$5")}
-installedSo=${6:-}
+if [ $rootOnly = no ]; then
+    work=$2
+    tested=$(realpath "$3")
+    compare=$(realpath "$4")
+    testedSo=${5:+$(realpath "$5")}
+    installedSo=${6:-}
+fi
 here=$(cd "$(dirname "$0")/../.." && pwd)
 cache=$here/build/pkgroot
 sudo=""
