@@ -15,7 +15,7 @@
 
 namespace {
 
-// The folder the base directory specification names: a relative
+// The folder XDG's base directory rules name: a relative
 // XDG_CONFIG_HOME is to be ignored, as is a HOME that names nothing.
 bool configFolder(std::string& out)
 {
@@ -47,7 +47,7 @@ bool applicationFolder(const char* application, std::string& out)
 }
 
 // Makes the folder and, where missing, the one above it (~/.config on a
-// fresh account), private as the specification asks.
+// fresh account), private as those rules ask.
 bool makeFolders(const std::string& folder)
 {
     const size_t slash = folder.rfind('/');
