@@ -86,6 +86,7 @@ EditorBase* makeModulatorEditor(ModulatorEffect* effect)
 ModulatorEditor::ModulatorEditor(ModulatorEffect* effect)
     : GuiEditor(effect),
       scale_(100),
+      followedScale(100),
       previewTables{},
       pitchKnob(nullptr),
       speedKnob(nullptr),
@@ -245,7 +246,8 @@ int32_t ModulatorEditor::openWindow(void* parent)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     staleParams.exchange(0, std::memory_order_acq_rel);
     syncAllControls();
-    rescale(scaling.current(frame->window()));
+    followedScale = scaling.current(frame->window());
+    rescale(followedScale);
     return 1;
 }
 
@@ -289,8 +291,17 @@ void ModulatorEditor::onIdle()
     if (inIdle)
         return;
     applyStaleParameters();
-    if (frame && scaling.followsSystem() && platform::systemScaleMayHaveChanged(frame->window()))
-        rescale(scaling.current(frame->window()));
+    if (frame && scaling.followsSystem() &&
+        platform::systemScaleMayHaveChanged(frame->window())) {
+        // Asked again only when the system's scale has changed: Windows is
+        // read at every idle, and a host that refused a size must not hear
+        // the same request thirty times a second.
+        const int32_t wanted = scaling.current(frame->window());
+        if (wanted != followedScale) {
+            followedScale = wanted;
+            rescale(wanted);
+        }
+    }
     GuiEditor::onIdle();
 }
 

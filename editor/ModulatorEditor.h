@@ -106,6 +106,7 @@ private:
     void applyStaleParameters();
 
     int32_t scale_;                              // percent
+    int32_t followedScale;                       // the scale last wanted of the open window
     float* previewTables[kPreviewShapeCount];   // owned, kPreviewLength floats each
     BufferedFilmstripKnob* pitchKnob;            // borrowed from the frame, like all below
     BufferedFilmstripKnob* speedKnob;

@@ -276,6 +276,22 @@ TEST_F(LinuxEditorSizeMenu, TheEditorFollowsTheDesktopWhileInAuto)
     EXPECT_EQ(asked, resizes.size());
 }
 
+TEST_F(LinuxEditorSizeMenu, ARefusedSizeIsNotAskedAgainUntilTheDesktopsScaleChanges)
+{
+    hostResizes = false;
+    RootResources resources(display);
+    resources.set("Xft.dpi:\t192\n");
+    EXPECT_TRUE(hostkit::idleUntil([&] { return resizes.size() == 1; }, idle()));
+    // Another setting of the desktop changes, its scale does not.
+    resources.set("Xft.antialias:\t1\nXft.dpi:\t192\n");
+    settle(200);
+    EXPECT_EQ(1u, resizes.size());
+    EXPECT_EQ(308, editorWidth());
+    resources.set("Xft.dpi:\t144\n");
+    EXPECT_TRUE(hostkit::idleUntil([&] { return resizes.size() == 2; }, idle()));
+    EXPECT_EQ(std::make_pair(462, 321), resizes.back());
+}
+
 TEST_F(LinuxEditorSizeMenu, ARightPressOnAControlOpensNoSizeMenu)
 {
     int32_t sx = 0, sy = 0;
