@@ -1,9 +1,9 @@
 // gyre-dpi-probe: loads Gyre.dll as a host does and prints the size its
 // editor asks for before the first open and once open, in this process's
-// DPI, then the size after a host's refusal:
-//   gyre-dpi-probe [--unaware] [--refuse] DLL
+// DPI, and how often it asked the host for another size:
+//   gyre-dpi-probe [--unaware] DLL
 // --unaware declares the thread unaware of DPI before any window is made, as
-// an old host is; --refuse answers the editor's resize request with 0.
+// an old host is.
 #include "host/Opcodes.h"
 #include "hostkit/Effect.h"
 #include "hostkit/Plugin.h"
@@ -33,13 +33,11 @@ void becomeUnaware()
 
 int main(int argc, char** argv)
 {
-    bool unaware = false, refuse = false;
+    bool unaware = false;
     std::string dll;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--unaware") == 0)
             unaware = true;
-        else if (std::strcmp(argv[i], "--refuse") == 0)
-            refuse = true;
         else
             dll = argv[i];
     }
@@ -58,8 +56,6 @@ int main(int argc, char** argv)
 
     HWND host = hostkit::Screen::makeWindow(40, 40, width, height);
     library.resizeEditor = [&](int32_t w, int32_t h) {
-        if (refuse)
-            return false;
         RECT r{0, 0, w, h};
         AdjustWindowRect(&r, GetWindowLong(host, GWL_STYLE), FALSE);
         SetWindowPos(host, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,

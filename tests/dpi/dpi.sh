@@ -30,7 +30,10 @@ check() {   # DPI, probe options, then the sizes expected before and when open
         echo "FAIL: cannot set LogPixels"; status=1; return; }
     # shellcheck disable=SC2086
     got=$(wine "$probe" $options "$dll" | tr -d '\r')
-    if grep -qx "before $before" <<<"$got" && grep -qx "open $open" <<<"$got"; then
+    # The size told before the open is the one the window has: the editor
+    # never needs to ask the host for another.
+    if grep -qx "before $before" <<<"$got" && grep -qx "open $open" <<<"$got" &&
+       grep -qx "asked 0" <<<"$got"; then
         echo "ok: $dpi dpi ${options:-aware}: before $before, open $open"
     else
         echo "FAIL: $dpi dpi ${options:-aware}: wanted before $before, open $open; got:"
