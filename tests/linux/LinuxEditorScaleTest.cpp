@@ -131,7 +131,9 @@ TEST_F(LinuxEditorScale, EditorIsTheScalesArtworkAtThePlacesOfTheRule)
 {
     // Values that put every knob, button and handle somewhere of its own.
     const std::vector<float> values = {0.3f, 0.7f, 0.5f, 1.0f, 0.45f, 0.0f, 0.25f, 0.8f, 1.0f, 0.0f};
-    for (int32_t p : {150, 200}) {
+    // Each scale twice: the second opening draws from the artwork the
+    // process kept, after the other scale's has replaced it once.
+    for (int32_t p : {150, 200, 150, 200}) {
         SCOPED_TRACE(testing::Message() << p << " %");
         reopen(p);
         show(values);

@@ -1,7 +1,8 @@
 // The X11 bitmap: the resource's file is built into the program
-// (EmbeddedBitmaps), decoded into pixels once, and drawn with cairo; the
-// artwork for a larger scale is a zlib-compressed file of the same kind,
-// inflated and decoded the first time it is drawn. The three blits follow
+// (EmbeddedBitmaps), decoded into pixels once for the process
+// (DecodedArtwork), and drawn with cairo; the artwork for a larger scale is a
+// zlib-compressed file of the same kind, inflated and decoded the first time
+// it is drawn. The three blits follow
 // the Windows build's pixels: opaque copies, keyed copies that leave the key
 // colour's pixels alone, and constant-opacity blends that round as the
 // system's blend does.
@@ -10,6 +11,7 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/x11/BmpImage.h"
 #include "toolkit/x11/Connection.h"
+#include "toolkit/x11/DecodedArtwork.h"
 #include "toolkit/x11/EmbeddedBitmaps.h"
 #include "toolkit/x11/GdiRaster.h"
 #include "toolkit/x11/Native.h"
@@ -18,19 +20,25 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
-NativeImage* makeImage(std::vector<uint32_t>&& pixels, int32_t width, int32_t height,
-                       cairo_format_t format)
+NativeImage* makeImage(x11::SharedPixels pixels, cairo_format_t format)
 {
+    if (!pixels)
+        return nullptr;
     NativeImage* image = new (std::nothrow) NativeImage;
     if (!image)
         return nullptr;
     image->pixels = std::move(pixels);
+    const PixelRows& rows = *image->pixels;
+    // cairo only reads a surface it paints from, and these are never drawn on.
     image->cairo = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(image->pixels.data()), format, width, height, width * 4);
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(rows.pixels.data())), format,
+        rows.width, rows.height, rows.width * 4);
     if (cairo_surface_status(image->cairo) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image->cairo);
         delete image;
@@ -149,41 +157,42 @@ bool inflateBounded(const unsigned char* data, size_t size, size_t bound,
 
 void Bitmap::loadImage()
 {
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    if (!findEmbeddedBitmap(resourceId_ & 0xFFFF, data, size))
-        return;
-    PixelRows rows;
-    if (!decodeBmp(data, size, rows))
-        return;
-    const int32_t w = rows.width, h = rows.height;
-    image_ = makeImage(std::move(rows.pixels), w, h, CAIRO_FORMAT_RGB24);
+    const int32_t id = resourceId_ & 0xFFFF;
+    image_ = makeImage(x11::decodedArtwork(id,
+                                           [id](PixelRows& rows) {
+                                               const unsigned char* data = nullptr;
+                                               size_t size = 0;
+                                               return findEmbeddedBitmap(id, data, size) &&
+                                                      decodeBmp(data, size, rows);
+                                           }),
+                       CAIRO_FORMAT_RGB24);
     if (image_) {
-        width_ = w;
-        height_ = h;
+        width_ = image_->pixels->width;
+        height_ = image_->pixels->height;
     }
 }
 
 NativeImage* Bitmap::loadScaledImage(int32_t percent)
 {
     int32_t id = 0, width = 0, height = 0;
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    if (!scaledArtwork(percent, id, width, height) || !findEmbeddedBitmap(id, data, size))
+    if (!scaledArtwork(percent, id, width, height))
         return nullptr;
-    // The largest BMP of that size: file and info headers with room for the
-    // later header versions, a full palette, 32 bits a pixel.
-    const size_t bound = 14 + 124 + 256 * 4 + static_cast<size_t>(width) * 4 * height;
-    std::vector<unsigned char> file;
-    if (!inflateBounded(data, size, bound, file))
-        return nullptr;
-    PixelRows rows;
-    // Anything but the size the table gives would put frames where the
-    // blits do not look for them.
-    if (!decodeBmp(file.data(), file.size(), rows) || rows.width != width ||
-        rows.height != height)
-        return nullptr;
-    return makeImage(std::move(rows.pixels), width, height, CAIRO_FORMAT_RGB24);
+    const auto decode = [id, width, height](PixelRows& rows) {
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+        if (!findEmbeddedBitmap(id, data, size))
+            return false;
+        // The largest BMP of that size: file and info headers with room for
+        // the later header versions, a full palette, 32 bits a pixel.
+        const size_t bound = 14 + 124 + 256 * 4 + static_cast<size_t>(width) * 4 * height;
+        std::vector<unsigned char> file;
+        // Anything but the size the table gives would put frames where the
+        // blits do not look for them.
+        return inflateBounded(data, size, bound, file) &&
+               decodeBmp(file.data(), file.size(), rows) && rows.width == width &&
+               rows.height == height;
+    };
+    return makeImage(x11::decodedArtwork(id, decode), CAIRO_FORMAT_RGB24);
 }
 
 void Bitmap::freeImage(NativeImage* image)
@@ -219,14 +228,14 @@ void Bitmap::blitKeyed(Canvas* canvas, const Rect& destination, const Point& sou
         // The image with the key colour's pixels transparent, made with the
         // key of the first keyed blit and kept, as the Windows build keeps
         // its mask.
-        std::vector<uint32_t> pixels(image->pixels.size());
         const uint32_t key = (static_cast<uint32_t>(keyColor.red) << 16) |
                              (static_cast<uint32_t>(keyColor.green) << 8) | keyColor.blue;
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            const uint32_t p = image->pixels[i] & 0xFFFFFFu;
-            pixels[i] = p == key ? 0u : (0xFF000000u | p);
-        }
-        *keyed = makeImage(std::move(pixels), d.imageWidth, d.imageHeight, CAIRO_FORMAT_ARGB32);
+        const int32_t p = canvas->scale();
+        int32_t id = resourceId_ & 0xFFFF, width = 0, height = 0;
+        if (p != 100 && !scaledArtwork(p, id, width, height))
+            return;
+        const x11::SharedPixels masked = x11::keyedArtwork(id, key, image->pixels);
+        *keyed = makeImage(masked, CAIRO_FORMAT_ARGB32);
         if (!*keyed)
             return;
     }
@@ -284,7 +293,7 @@ void Bitmap::blitBlended(Canvas* canvas, const Rect& destination, const Point& s
     for (int32_t row = 0; row < b.h; ++row) {
         uint32_t* line = &block[static_cast<size_t>(row) * b.w];
         const uint32_t* from =
-            &image->pixels[static_cast<size_t>(b.sy + row) * d.imageWidth + b.sx];
+            &image->pixels->pixels[static_cast<size_t>(b.sy + row) * d.imageWidth + b.sx];
         for (int32_t col = 0; col < b.w; ++col) {
             const uint32_t s = from[col], d = line[col];
             const uint32_t red = gdi::blendChannel(s >> 16 & 0xFF, d >> 16 & 0xFF, opacity);

@@ -7,6 +7,8 @@
 #include "toolkit/x11/GdiRaster.h"
 #include "toolkit/x11/Native.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -100,11 +102,36 @@ void Canvas::drawLineTo(const Point& p)
     // mode is opaque; the solid pen has none.
     for (int pass = 0; pass < (dotted && native->opaqueBackground ? 2 : 1); ++pass) {
         const bool inked = pass == 0;
+        // Squares in a row or a column go as one rectangle: the same pixels,
+        // and far fewer overlapping shapes for cairo to resolve, which at
+        // large scales cost more than the rest of a repaint.
+        bool open = false;
+        gdi::Pixel first{0, 0}, last{0, 0}, step{0, 0};
+        const auto flush = [&] {
+            if (open)
+                cairo_rectangle(cr, std::min(first.x, last.x), std::min(first.y, last.y),
+                                std::abs(last.x - first.x) + width,
+                                std::abs(last.y - first.y) + width);
+            open = false;
+        };
         for (size_t i = 0; i < pixels.size(); ++i) {
-            if (dotted && gdi::dotInked(static_cast<int32_t>(i) / width) != inked)
+            if (dotted && gdi::dotInked(static_cast<int32_t>(i) / width) != inked) {
+                flush();
                 continue;
-            cairo_rectangle(cr, pixels[i].x, pixels[i].y, width, width);
+            }
+            const gdi::Pixel p = pixels[i];
+            const gdi::Pixel next{p.x - last.x, p.y - last.y};
+            const bool straight = std::abs(next.x) + std::abs(next.y) == 1;
+            if (open && straight && (first == last || next == step)) {
+                step = next;
+                last = p;
+                continue;
+            }
+            flush();
+            first = last = p;
+            open = true;
         }
+        flush();
         setSource(cr, inked ? strokeColor : brushColor);
         cairo_fill(cr);
     }

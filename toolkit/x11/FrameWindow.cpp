@@ -52,8 +52,8 @@ void paintSurround(NativeWindow* w, const Rect& area)
         return;
     uint32_t border = 0;
     Bitmap* backdrop = w->frame->getBackdrop();
-    if (backdrop && backdrop->image() && !backdrop->image()->pixels.empty())
-        border = backdrop->image()->pixels.front();
+    if (backdrop && backdrop->image() && !backdrop->image()->pixels->pixels.empty())
+        border = backdrop->image()->pixels->pixels.front();
     cairo_t* cr = cairo_create(w->surface.cairo);
     cairo_set_source_rgb(cr, ((border >> 16) & 0xff) / 255.0, ((border >> 8) & 0xff) / 255.0,
                          (border & 0xff) / 255.0);

@@ -4,11 +4,13 @@
 
 #include "toolkit/Geometry.h"
 #include "toolkit/Platform.h"
+#include "toolkit/x11/BmpImage.h"
 
 #include <cairo/cairo.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Connection;
@@ -45,10 +47,12 @@ struct NativeWindow {
 };
 
 // A Bitmap's pixels, ready for cairo; the mask is the same pixels with the
-// key colour made transparent, kept from the first keyed blit on.
+// key colour made transparent, kept from the first keyed blit on. The pixels
+// of the artwork itself are shared with every bitmap that draws the same
+// resource, and no one writes to them.
 struct NativeImage {
-    std::vector<uint32_t> pixels;       // 0x00RRGGBB, rows top down
-    cairo_surface_t* cairo = nullptr;   // owned; over `pixels`
+    std::shared_ptr<const PixelRows> pixels;   // 0x00RRGGBB, rows top down
+    cairo_surface_t* cairo = nullptr;          // owned; over `pixels`
 };
 
 // A canvas's own state on its surface.
