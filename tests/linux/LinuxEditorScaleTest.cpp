@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -129,15 +130,24 @@ protected:
 
 TEST_F(LinuxEditorScale, EditorIsTheScalesArtworkAtThePlacesOfTheRule)
 {
-    // Values that put every knob, button and handle somewhere of its own.
+    // Values that put every knob, button and handle somewhere of its own,
+    // then the nine programs.
     const std::vector<float> values = {0.3f, 0.7f, 0.5f, 1.0f, 0.45f, 0.0f, 0.25f, 0.8f, 1.0f, 0.0f};
-    // Each scale twice: the second opening draws from the artwork the
-    // process kept, after the other scale's has replaced it once.
-    for (int32_t p : {150, 200, 150, 200}) {
+    std::vector<int32_t> scales(std::begin(scale::kOffered), std::end(scale::kOffered));
+    // 150 % once more at the end: that opening draws from the artwork the
+    // process kept, after other scales' artwork has replaced it.
+    scales.push_back(150);
+    for (int32_t p : scales) {
         SCOPED_TRACE(testing::Message() << p << " %");
         reopen(p);
         show(values);
         expectComposedPicture(p, values);
+        for (int32_t program = 0; program < 9; ++program) {
+            SCOPED_TRACE(testing::Message() << "program " << program + 1);
+            plugin.dispatch(opSetProgram, 0, program);
+            settle();
+            expectComposedPicture(p, parameters());
+        }
     }
 }
 
@@ -218,7 +228,7 @@ TEST_F(LinuxEditorScale, PadCurvesRunThroughTheirScaledPoints)
     // on the zero line or on a curve's polyline through its points' scaled
     // places, within half a line's width and a pixel.
     const std::vector<float> values = {0.5f, 1.0f, 0.5f, 0.0f, 0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    for (int32_t p : {150, 200}) {
+    for (int32_t p : scale::kOffered) {
         SCOPED_TRACE(testing::Message() << p << " %");
         reopen(p);
         show(values);
