@@ -1,9 +1,11 @@
-// The editor drawn at 200 %: the screen against the picture composed from
-// that scale's artwork at the places the rule gives.
+// The editor drawn at every size: the screen against the picture composed
+// from that scale's artwork at the places the rule gives, and the pad's
+// curves along their scaled points.
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ScaledEditorPicture.h"
 
+#include "controls/WaveformPad.h"
 #include "host/Opcodes.h"
 #include "hostkit/win32/Screen.h"
 #include "toolkit/Frame.h"
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -19,22 +23,50 @@
 
 namespace {
 
-// The data resources of the test program, which carries the DLL's script.
+// The artwork in the test program, which carries the DLL's script: the
+// larger scales' files among its data resources; the 100 % pictures as
+// bitmap resources, which keep a file's bytes but its first header, given
+// back here.
 bool findData(int32_t id, const unsigned char*& data, size_t& size)
 {
     HMODULE module = GetModuleHandleA(nullptr);
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    if (!found) {
+        static std::map<int32_t, std::vector<unsigned char>> files;
+        HRSRC bitmap = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
+        HGLOBAL loaded = bitmap ? LoadResource(module, bitmap) : nullptr;
+        const auto* dib = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+        const DWORD dibSize = bitmap ? SizeofResource(module, bitmap) : 0;
+        if (!dib || dibSize < sizeof(BITMAPINFOHEADER))
+            return false;
+        const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(dib);
+        const DWORD colours = header->biBitCount <= 8
+                                  ? (header->biClrUsed ? header->biClrUsed : 1u << header->biBitCount)
+                                  : 0;
+        std::vector<unsigned char>& file = files[id];
+        file.assign(14, 0);
+        const DWORD total = 14 + dibSize, bitsAt = 14 + header->biSize + colours * 4;
+        file[0] = 'B';
+        file[1] = 'M';
+        for (int k = 0; k < 4; ++k) {
+            file[2 + k] = static_cast<unsigned char>(total >> (8 * k));
+            file[10 + k] = static_cast<unsigned char>(bitsAt >> (8 * k));
+        }
+        file.insert(file.end(), dib, dib + dibSize);
+        data = file.data();
+        size = file.size();
+        return true;
+    }
+    HGLOBAL loaded = LoadResource(module, found);
     data = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
-    size = found ? SizeofResource(module, found) : 0;
+    size = SizeofResource(module, found);
     return data && size > 0;
 }
 
-TEST(EditorScale, AtTwiceTheSizeShowsThatScalesArtworkAtTheRulesPlaces)
+// The editor opened at `p` in a host window of the size it asks for.
+void openAt(EditorSession& session, int32_t p)
 {
-    const int32_t p = 200;
     const int32_t width = scale::toDevice(308, p), height = scale::toDevice(214, p);
-    EditorSession session;
     session.editor->setScale(p);
     EXPECT_EQ(p, session.editor->scale());
     EditorRect* rect = nullptr;
@@ -42,19 +74,18 @@ TEST(EditorScale, AtTwiceTheSizeShowsThatScalesArtworkAtTheRulesPlaces)
     ASSERT_NE(nullptr, rect);
     EXPECT_EQ(width, rect->right - rect->left);
     EXPECT_EQ(height, rect->bottom - rect->top);
-
-    // A host window the size the editor asked for.
     DestroyWindow(session.parent);
     session.parent = hostkit::Screen::makeWindow(40, 40, width, height);
     session.open();
-    const std::vector<float> values = {0.3f, 0.7f, 0.5f, 1.0f, 0.45f, 0.0f, 0.25f, 0.8f, 1.0f, 0.0f};
-    for (size_t i = 0; i < values.size(); ++i)
-        session.setParam(static_cast<int32_t>(i), values[i]);
-    for (int i = 0; i < 20; ++i)
-        session.idle();
+}
 
+// The screen against the composition of `values` at `p`; its pixels unlike
+// the composition, with the first few reported.
+int32_t expectComposed(EditorSession& session, int32_t p, const std::vector<float>& values)
+{
+    const int32_t width = scale::toDevice(308, p), height = scale::toDevice(214, p);
     const scaled_picture::Picture expected = scaled_picture::composeEditor(p, values, findData);
-    ASSERT_EQ(width, expected.width) << "the artwork for " << p << " % is missing";
+    EXPECT_EQ(width, expected.width) << "the artwork for " << p << " % is missing";
     const hostkit::Picture shown =
         hostkit::Screen::grab(win32::windowOf(session.frame()), width, height);
     std::vector<int32_t> firstAt;
@@ -63,9 +94,68 @@ TEST(EditorScale, AtTwiceTheSizeShowsThatScalesArtworkAtTheRulesPlaces)
     for (int32_t i : firstAt)
         ADD_FAILURE() << "pixel " << i % width << "," << i / width << " is " << std::hex
                       << (shown.pixels[i] & 0xFFFFFFu) << ", composed " << expected.pixels[i];
-    EXPECT_EQ(0, wrong);
     if (wrong)
-        shown.writeBmp("editor-scale-200.bmp");
+        shown.writeBmp("editor-scale-" + std::to_string(p) + ".bmp");
+    return wrong;
+}
+
+TEST(EditorScale, AtEverySizeAndProgramShowsThatScalesArtworkAtTheRulesPlaces)
+{
+    // Values that put every knob, button and handle somewhere of its own,
+    // then the nine programs.
+    const std::vector<float> values = {0.3f, 0.7f, 0.5f, 1.0f, 0.45f, 0.0f, 0.25f, 0.8f, 1.0f, 0.0f};
+    for (int32_t p : scale::kOffered) {
+        SCOPED_TRACE(testing::Message() << p << " %");
+        EditorSession session;
+        openAt(session, p);
+        for (size_t i = 0; i < values.size(); ++i)
+            session.setParam(static_cast<int32_t>(i), values[i]);
+        for (int i = 0; i < 20; ++i)
+            session.idle();
+        EXPECT_EQ(0, expectComposed(session, p, values));
+        for (int32_t program = 0; program < 9; ++program) {
+            SCOPED_TRACE(testing::Message() << "program " << program + 1);
+            session.dispatch(opSetProgram, 0, program);
+            for (int i = 0; i < 20; ++i)
+                session.idle();
+            std::vector<float> shown;
+            for (int32_t k = 0; k < static_cast<int32_t>(values.size()); ++k)
+                shown.push_back(session.param(k));
+            EXPECT_EQ(0, expectComposed(session, p, shown));
+        }
+    }
+}
+
+TEST(EditorScale, PadCurvesRunThroughTheirScaledPointsAtEverySize)
+{
+    // Each drawn pixel of the pad, each one unlike the backdrop there, lies
+    // on the zero line or on a curve's polyline through its points' scaled
+    // places, within half a line's width and a pixel.
+    const std::vector<float> values = {0.5f, 1.0f, 0.5f, 0.0f, 0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    for (int32_t p : scale::kOffered) {
+        SCOPED_TRACE(testing::Message() << p << " %");
+        EditorSession session;
+        openAt(session, p);
+        for (size_t i = 0; i < values.size(); ++i)
+            session.setParam(static_cast<int32_t>(i), values[i]);
+        for (int i = 0; i < 20; ++i)
+            session.idle();
+        const WaveformPad* pad = session.editor->wavePadControl();
+        ASSERT_NE(nullptr, pad);
+        const scaled_picture::Artwork backdrop = scaled_picture::artwork(1001, p, findData);
+        const int32_t width = scale::toDevice(308, p), height = scale::toDevice(214, p);
+        const hostkit::Picture shown =
+            hostkit::Screen::grab(win32::windowOf(session.frame()), width, height);
+        ASSERT_EQ(backdrop.width, shown.width);
+        int32_t drawn = 0;
+        std::vector<int32_t> firstAt;
+        const int32_t astray = scaled_picture::padPixelsAstray(
+            p, scaled_picture::padDrawingOf(*pad), backdrop, shown.pixels, width, drawn, firstAt);
+        for (int32_t i : firstAt)
+            ADD_FAILURE() << "pad pixel " << i % width << "," << i / width << " off the curves";
+        EXPECT_GT(drawn, 2 * 184) << "the curves were not drawn";
+        EXPECT_EQ(0, astray);
+    }
 }
 
 TEST(EditorScale, AThousandSizeChangesLeaveNoGdiObjectWindowOrMemory)

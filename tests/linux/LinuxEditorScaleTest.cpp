@@ -211,17 +211,6 @@ TEST_F(LinuxEditorScale, EditBoxAndMenuOpenAtTheScale)
     EXPECT_EQ(2 * menuHeight(100), menuHeight(p));
 }
 
-// Distance from (px, py) to the segment a-b.
-double distanceToSegment(double px, double py, double ax, double ay, double bx, double by)
-{
-    const double dx = bx - ax, dy = by - ay;
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0.0;
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    const double cx = ax + t * dx - px, cy = ay + t * dy - py;
-    return std::sqrt(cx * cx + cy * cy);
-}
-
 TEST_F(LinuxEditorScale, PadCurvesRunThroughTheirScaledPoints)
 {
     // Each drawn pixel of the pad, each one unlike the backdrop there, lies
@@ -235,50 +224,19 @@ TEST_F(LinuxEditorScale, PadCurvesRunThroughTheirScaledPoints)
         ASSERT_NE(nullptr, lastEditor);
         const WaveformPad* pad = lastEditor->wavePadControl();
         ASSERT_NE(nullptr, pad);
-        // A pen of D(1): logical pixel v covers device pixels D(v) onward,
-        // so the line's centre runs through D(v) + pen / 2.
-        const double pen = D(1, p);
-        const double tolerance = pen / 2.0 + 1.0;
-        struct Place { double x, y; };
-        auto place = [&](int32_t x, int32_t y) {
-            return Place{D(kPad.left + x, p) + pen / 2.0, D(kPad.top + y, p) + pen / 2.0};
-        };
-        const int32_t count = kPad.right - kPad.left;   // one point a column
-        std::vector<std::vector<Place>> lines;
-        lines.push_back({place(0, pad->getCenterY()), place(count - 1, pad->getCenterY())});
-        for (int c = 0; c < 2; ++c) {
-            std::vector<Place> line{place(0, pad->getCenterY())};
-            for (int32_t i = 0; i <= count - 2; ++i)
-                line.push_back(place(i, pad->drawnY(pad->curvePoint(c, i))));
-            line.push_back(place(count - 1, pad->getCenterY()));
-            lines.push_back(line);
-        }
-
+        const scaled_picture::PadDrawing drawing = scaled_picture::padDrawingOf(*pad);
+        ASSERT_EQ(kPad.left, drawing.left);
+        ASSERT_EQ(kPad.top, drawing.top);
         const scaled_picture::Artwork backdrop = scaled_picture::artwork(1001, p, kEmbedded);
         const hostkit::Picture shown = display.grab(host, width, height);
         ASSERT_EQ(backdrop.width, shown.width);
-        int drawn = 0, astray = 0;
-        for (int32_t y = D(kPad.top, p); y < D(kPad.bottom, p); ++y) {
-            for (int32_t x = D(kPad.left, p); x < D(kPad.right, p); ++x) {
-                const size_t i = static_cast<size_t>(y) * shown.width + x;
-                if ((shown.at(x, y) & 0xFFFFFFu) == backdrop.pixels[i])
-                    continue;
-                ++drawn;
-                const double cx = x + 0.5, cy = y + 0.5;
-                bool near = false;
-                for (const std::vector<Place>& line : lines) {
-                    for (size_t k = 0; k + 1 < line.size() && !near; ++k) {
-                        const Place a = line[k], b = line[k + 1];
-                        if (cx < std::min(a.x, b.x) - tolerance ||
-                            cx > std::max(a.x, b.x) + tolerance)
-                            continue;
-                        near = distanceToSegment(cx, cy, a.x, a.y, b.x, b.y) <= tolerance;
-                    }
-                }
-                if (!near && ++astray <= 5)
-                    ADD_FAILURE() << "pad pixel " << x << "," << y << " off the curves";
-            }
-        }
+        int32_t drawn = 0;
+        std::vector<int32_t> firstAt;
+        const int32_t astray = scaled_picture::padPixelsAstray(p, drawing, backdrop, shown.pixels,
+                                                               shown.width, drawn, firstAt);
+        for (int32_t i : firstAt)
+            ADD_FAILURE() << "pad pixel " << i % shown.width << "," << i / shown.width
+                          << " off the curves";
         EXPECT_GT(drawn, 2 * 184) << "the curves were not drawn";
         EXPECT_EQ(0, astray);
     }

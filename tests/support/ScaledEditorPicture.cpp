@@ -1,9 +1,13 @@
 #include "tests/support/ScaledEditorPicture.h"
 
+#include "controls/WaveformPad.h"
 #include "resources/BitmapScales.h"
 #include "toolkit/Scale.h"
 
 #include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace scaled_picture {
 
@@ -184,6 +188,90 @@ int32_t countDifferences(const Picture& expected, const std::vector<uint32_t>& s
             firstAt.push_back(static_cast<int32_t>(i));
     }
     return count;
+}
+
+namespace {
+
+// Distance from (px, py) to the segment a-b.
+double distanceToSegment(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0.0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    const double cx = ax + t * dx - px, cy = ay + t * dy - py;
+    return std::sqrt(cx * cx + cy * cy);
+}
+
+}  // namespace
+
+PadDrawing padDrawingOf(const WaveformPad& pad)
+{
+    PadDrawing drawing;
+    const Rect& r = pad.getBounds();
+    drawing.left = r.left;
+    drawing.top = r.top;
+    drawing.right = r.right;
+    drawing.bottom = r.bottom;
+    drawing.centerY = pad.getCenterY();
+    // A point a column, the last column left to the zero line's end.
+    for (int c = 0; c < 2; ++c) {
+        for (int32_t i = 0; i <= r.width() - 2; ++i)
+            drawing.curves[c].push_back(pad.drawnY(pad.curvePoint(c, i)));
+    }
+    return drawing;
+}
+
+int32_t padPixelsAstray(int32_t p, const PadDrawing& pad, const Artwork& backdrop,
+                        const std::vector<uint32_t>& shown, int32_t width, int32_t& drawn,
+                        std::vector<int32_t>& firstAt)
+{
+    drawn = 0;
+    firstAt.clear();
+    // A pen of D(1): logical pixel v covers device pixels D(v) onward, so
+    // the line's centre runs through D(v) + pen / 2.
+    const double pen = D(1, p);
+    const double tolerance = pen / 2.0 + 1.0;
+    struct Place {
+        double x, y;
+    };
+    auto place = [&](int32_t x, int32_t y) {
+        return Place{D(pad.left + x, p) + pen / 2.0, D(pad.top + y, p) + pen / 2.0};
+    };
+    const int32_t count = pad.right - pad.left;
+    std::vector<std::vector<Place>> lines;
+    lines.push_back({place(0, pad.centerY), place(count - 1, pad.centerY)});
+    for (const std::vector<int32_t>& curve : pad.curves) {
+        std::vector<Place> line{place(0, pad.centerY)};
+        for (size_t i = 0; i < curve.size(); ++i)
+            line.push_back(place(static_cast<int32_t>(i), curve[i]));
+        line.push_back(place(count - 1, pad.centerY));
+        lines.push_back(line);
+    }
+
+    int32_t astray = 0;
+    for (int32_t y = D(pad.top, p); y < D(pad.bottom, p); ++y) {
+        for (int32_t x = D(pad.left, p); x < D(pad.right, p); ++x) {
+            const size_t i = static_cast<size_t>(y) * width + x;
+            if (i >= shown.size() || i >= backdrop.pixels.size() ||
+                (shown[i] & 0xFFFFFFu) == backdrop.pixels[i])
+                continue;
+            ++drawn;
+            const double cx = x + 0.5, cy = y + 0.5;
+            bool near = false;
+            for (const std::vector<Place>& line : lines) {
+                for (size_t k = 0; k + 1 < line.size() && !near; ++k) {
+                    const Place a = line[k], b = line[k + 1];
+                    if (cx < std::min(a.x, b.x) - tolerance || cx > std::max(a.x, b.x) + tolerance)
+                        continue;
+                    near = distanceToSegment(cx, cy, a.x, a.y, b.x, b.y) <= tolerance;
+                }
+            }
+            if (!near && ++astray <= 5)
+                firstAt.push_back(static_cast<int32_t>(i));
+        }
+    }
+    return astray;
 }
 
 }  // namespace scaled_picture

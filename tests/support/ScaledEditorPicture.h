@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+class WaveformPad;
+
 namespace scaled_picture {
 
 // The bytes a program carries for resource `id`; false when it has none.
@@ -45,5 +47,24 @@ Picture composeEditor(int32_t percent, const std::vector<float>& values, const F
 // where it is compared: their count, and the first few for a message.
 int32_t countDifferences(const Picture& expected, const std::vector<uint32_t>& shown,
                          int32_t width, int32_t height, std::vector<int32_t>& firstAt);
+
+// What the waveform pad draws, in logical pixels: its area, its zero line
+// and its two curves (one y a column, from the pad's left edge on).
+struct PadDrawing {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    int32_t centerY = 0;
+    std::vector<int32_t> curves[2];
+};
+// What `pad`, open in the editor at its place, draws.
+PadDrawing padDrawingOf(const WaveformPad& pad);
+
+// The pixels of the pad's area in `shown` (width pixels a row) unlike
+// `backdrop` there: `drawn` counts them, and the answer counts those lying
+// farther than half a line's width and a device pixel from the zero line
+// and from the curves' polylines through their scaled places; the first few
+// of those go to `firstAt`.
+int32_t padPixelsAstray(int32_t percent, const PadDrawing& pad, const Artwork& backdrop,
+                        const std::vector<uint32_t>& shown, int32_t width, int32_t& drawn,
+                        std::vector<int32_t>& firstAt);
 
 }  // namespace scaled_picture
