@@ -169,15 +169,29 @@ void click(POINT p)
     buttonUp();
 }
 
+void keyDown(WORD virtualKey)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = virtualKey;
+    SendInput(1, &in, sizeof in);
+    Sleep(10);
+}
+
+void keyUp(WORD virtualKey)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = virtualKey;
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+    Sleep(10);
+}
+
 void key(WORD virtualKey)
 {
-    INPUT in[2] = {};
-    in[0].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = virtualKey;
-    in[1] = in[0];
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof in[0]);
-    Sleep(10);
+    keyDown(virtualKey);
+    keyUp(virtualKey);
 }
 
 void typeText(const char* text)
@@ -185,20 +199,11 @@ void typeText(const char* text)
     for (const char* c = text; *c; ++c) {
         SHORT scan = VkKeyScanA(*c);
         bool shift = (scan >> 8) & 1;
-        if (shift) {
-            INPUT down = {};
-            down.type = INPUT_KEYBOARD;
-            down.ki.wVk = VK_SHIFT;
-            SendInput(1, &down, sizeof down);
-        }
+        if (shift)
+            keyDown(VK_SHIFT);
         key(static_cast<WORD>(scan & 0xff));
-        if (shift) {
-            INPUT up = {};
-            up.type = INPUT_KEYBOARD;
-            up.ki.wVk = VK_SHIFT;
-            up.ki.dwFlags = KEYEVENTF_KEYUP;
-            SendInput(1, &up, sizeof up);
-        }
+        if (shift)
+            keyUp(VK_SHIFT);
     }
 }
 

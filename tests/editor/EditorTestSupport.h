@@ -103,6 +103,8 @@ void buttonDown();
 void click(POINT p);
 void buttonUp();
 void key(WORD virtualKey);
+void keyDown(WORD virtualKey);
+void keyUp(WORD virtualKey);
 void typeText(const char* text);
 }
 
