@@ -1,0 +1,3 @@
+#include "tools/manual/Plots.h"
+
+bool writePlots(const std::string&) { return true; }
