@@ -238,8 +238,11 @@ class Facts:
         if what == "controls":
             rows = []
             for c in d["controls"]:
-                param = md_text(self.param(c["param"])["name"]) if c["param"] else "&#8212;"
-                rows.append([str(c["number"]), md_text(self.control_name(c["key"])), param])
+                # "params" lists every parameter a control sets (the pad sets
+                # two); older facts give only "param".
+                ids = c.get("params") or ([c["param"]] if c.get("param") else [])
+                sets = ", ".join(md_text(self.param(i)["name"]) for i in ids) or "&#8212;"
+                rows.append([str(c["number"]), md_text(self.control_name(c["key"])), sets])
             return table(["#", "Control", "Parameter it sets"], rows)
         raise ManualError("unknown table")
 
