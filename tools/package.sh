@@ -143,6 +143,8 @@ fi
 fill packaging/linux/README >"$doc/README"
 cp -r "$manual" "$doc/manual"
 find "$doc/manual" -type f -exec chmod 0644 {} +
+# Registered with doc-base, so that documentation browsers list it.
+install -D -m 0644 packaging/debian/doc-base "$root/usr/share/doc-base/gyre-manual"
 fill packaging/debian/copyright >"$doc/copyright"
 gzip -9n <packaging/debian/changelog >"$doc/changelog.gz"
 # A lintian tag kept on purpose goes there, with a comment saying why.
