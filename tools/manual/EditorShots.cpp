@@ -113,9 +113,12 @@ bool EditorShots::open(int32_t percent, int32_t program)
 {
     close();
     percent_ = percent;
-    editor->setScale(percent);
+    // Left alone, the editor follows the host and the desktop (Auto), as a
+    // user's does before they choose a size; the size menu shows it so.
+    if (percent != editor->scale())
+        editor->setScale(percent);
     effect.dispatch(opSetProgram, 0, program);
-    if (!effect.editorSize(width_, height_))
+    if (!effect.editorSize(width_, height_) || editor->scale() != percent)
         return false;
     host = display.makeWindow(60, 60, width_, height_);
     if (!effect.openEditor(host))
