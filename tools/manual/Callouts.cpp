@@ -51,7 +51,8 @@ hostkit::Picture numbered(const hostkit::Picture& editor, int32_t percent,
     // Out past the corner, so that the circle hides as little of the
     // control (a field's text) as it can.
     const double outward = 0.6 * radius;
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    // The face the set-up installs for the editor itself.
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, 9.0 * percent / 100.0);
     for (size_t i = 0; i < controls.size(); ++i) {
         const ControlPlace& c = controls[i];

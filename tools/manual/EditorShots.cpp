@@ -85,6 +85,10 @@ EditorShots::EditorShots()
       effect(plugin, hostkit::Effect::Start::Ready),
       editor(madeEditor)
 {
+    // The pointer away from where the editor opens: nothing of it is lit
+    // by a hover left over from an earlier program on this display.
+    if (display.ok())
+        display.moveTo(0, 0);
     // A host that resizes its window when the editor asks, as the size menu wants.
     plugin.resizeEditor = [this](int32_t w, int32_t h) {
         if (!host)
@@ -113,9 +117,12 @@ bool EditorShots::open(int32_t percent, int32_t program)
 {
     close();
     percent_ = percent;
-    editor->setScale(percent);
+    // Left alone, the editor follows the host and the desktop (Auto), as a
+    // user's does before they choose a size; the size menu shows it so.
+    if (percent != editor->scale())
+        editor->setScale(percent);
     effect.dispatch(opSetProgram, 0, program);
-    if (!effect.editorSize(width_, height_))
+    if (!effect.editorSize(width_, height_) || editor->scale() != percent)
         return false;
     host = display.makeWindow(60, 60, width_, height_);
     if (!effect.openEditor(host))
@@ -137,6 +144,10 @@ void EditorShots::selectProgram(int32_t program) { effect.dispatch(opSetProgram,
 
 hostkit::Picture EditorShots::picture()
 {
+    // Every control drawn as it is now, then two looks that agree: the
+    // editor's drawing reaches the screen through a connection of its own.
+    Frame* frame = editor->getFrame();
+    hostkit::idleUntil([&] { return frame && !frame->anyNeedsRepaint(); }, [&] { idle(1); });
     hostkit::Picture last = display.grab(host, width_, height_);
     for (int tries = 0; tries < 100; ++tries) {
         idle(5);

@@ -52,7 +52,9 @@ bool writePicture(const hostkit::Picture& p, const std::string& path)
     return true;
 }
 
-bool editorPictures(const std::string& dir, const std::string& pictures)
+// The editor's pictures; its size at 100 % and its controls for the facts.
+bool editorPictures(const std::string& pictures, int32_t& width, int32_t& height,
+                    std::vector<ControlPlace>& controls)
 {
     EditorShots shots;
     if (!shots.ok())
@@ -60,8 +62,9 @@ bool editorPictures(const std::string& dir, const std::string& pictures)
 
     if (!shots.open(100, 0))
         return fail("the editor did not open at 100 %");
-    const int32_t width = shots.width(), height = shots.height();
-    const std::vector<ControlPlace> controls = shots.controls();
+    width = shots.width();
+    height = shots.height();
+    controls = shots.controls();
     bool ok = writePicture(shots.picture(), pictures + "/editor.png");
     ok = writePicture(shots.creditsPicture(), pictures + "/credits.png") && ok;
     ok = writePicture(shots.sizeMenuPicture(), pictures + "/size-menu.png") && ok;
@@ -77,11 +80,6 @@ bool editorPictures(const std::string& dir, const std::string& pictures)
     ok = writePicture(numbered(large, 200, controls), pictures + "/editor-numbered.png") && ok;
     for (const ControlPlace& c : controls)
         ok = writePicture(cutOut(large, 200, c, kCutMargin), pictures + "/control-" + c.key + ".png") && ok;
-    shots.close();
-
-    const Json facts = makeFacts(width, height, controls, kProgramPictures);
-    if (!writeText(dir + "/facts.json", facts.dump()))
-        return fail("cannot write " + dir + "/facts.json");
     return ok;
 }
 
@@ -103,7 +101,13 @@ int main(int argc, char** argv)
     const std::string pictures = dir + "/pictures";
     mkdir(dir.c_str(), 0755);
     mkdir(pictures.c_str(), 0755);
-    bool ok = editorPictures(dir, pictures);
+    int32_t width = 0, height = 0;
+    std::vector<ControlPlace> controls;
+    bool ok = editorPictures(pictures, width, height, controls);
+    if (controls.empty())
+        return 1;   // no facts without the editor's places
+    if (!writeText(dir + "/facts.json", makeFacts(width, height, controls, kProgramPictures).dump()))
+        ok = fail("cannot write " + dir + "/facts.json");
     ok = writePlots(pictures) && ok;
     return ok ? 0 : 1;
 }
