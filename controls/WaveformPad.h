@@ -33,6 +33,8 @@ public:
     virtual void setCurveScale(float scale);   // marks only when it changes
     // Parameters announced at the start and end of a drag; -1 for none.
     virtual void setEditTags(int x, int y);
+    int getEditTagX() const { return xTag; }
+    int getEditTagY() const { return yTag; }
 
     // No repaint mark: the pad draws no marker for its values.
     void setPadX(float x) { padX = x; }

@@ -19,6 +19,14 @@ constexpr int32_t kCommandSave = 2;
 
 }  // namespace
 
+const char EditorScale::kAutoCaption[] = "&Auto";
+const char EditorScale::kSaveCaption[] = "&Use this size for new editors";
+
+void EditorScale::sizeCaption(int32_t percent, char* text, size_t capacity)
+{
+    std::snprintf(text, capacity, "%d%%", static_cast<int>(percent));
+}
+
 void EditorScale::readSavedDefault()
 {
     // One line; anything longer is not a file we wrote, and means Auto.
@@ -62,15 +70,15 @@ EditorScale::MenuAnswer EditorScale::runMenu(Frame* frame, const Point& screen, 
         return answer;
     const bool automatic = !scalechoice::isOffered(chosen) &&
                            (chosenAuto || !scalechoice::isOffered(saved));
-    bool built = menu->addItem("&Auto", kCommandAuto, automatic ? MenuItemChecked : 0) &&
+    bool built = menu->addItem(kAutoCaption, kCommandAuto, automatic ? MenuItemChecked : 0) &&
                  menu->addSeparator();
     for (int32_t size : scale::kOffered) {
         char caption[8];
-        std::snprintf(caption, sizeof caption, "%d%%", static_cast<int>(size));
+        sizeCaption(size, caption, sizeof caption);
         built = built && menu->addItem(caption, size, size == shown ? MenuItemChecked : 0);
     }
     built = built && menu->addSeparator() &&
-            menu->addItem("&Use this size for new editors", kCommandSave, 0);
+            menu->addItem(kSaveCaption, kCommandSave, 0);
     const int32_t command = built ? menu->track(frame, screen, button) : -1;
     menu->destroy();
 

@@ -7,6 +7,7 @@
 #include "toolkit/Geometry.h"
 #include "toolkit/Platform.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Frame;
@@ -39,6 +40,14 @@ public:
     // note menu does, with the size `shown` (what the editor is drawn at)
     // checked, and takes the user's answer.
     MenuAnswer runMenu(Frame* frame, const Point& screen, ButtonState button, int32_t shown);
+
+    // The menu's captions, '&' before an entry's key letter: Auto, then one
+    // per offered size, then the save command. The user's manual quotes them
+    // from here, so they cannot drift from what the menu shows.
+    static const char kAutoCaption[];
+    static const char kSaveCaption[];
+    // "125%": the caption of an offered size, in at least 8 characters.
+    static void sizeCaption(int32_t percent, char* text, size_t capacity);
 
 private:
     int32_t chosen = 0;           // the instance's size; 0 for none

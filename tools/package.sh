@@ -2,8 +2,10 @@
 # The release command: packages the builds that tools/test.sh tests and
 # writes dist/:
 #   gyre_VERSION_amd64.deb      Gyre.lv2 in /usr/lib/lv2 with the user page,
-#                               changelog and copyright, for Debian and Ubuntu
-#   Gyre-VERSION-windows.zip    32-bit/Gyre.dll, 64-bit/Gyre.dll, INSTALL.txt
+#                               the manual, changelog and copyright, for
+#                               Debian and Ubuntu
+#   Gyre-VERSION-windows.zip    32-bit/Gyre.dll, 64-bit/Gyre.dll, INSTALL.txt,
+#                               manual/
 #   SHA256SUMS
 # The DLLs come from the i686 and x86_64 builds and the LV2 bundle from the
 # release build (optimised, hardened, stripped; never the sanitized native
@@ -31,7 +33,8 @@ linuxPluginDir=/usr/lib/gyre
 say() { echo "package: $*"; }
 die() { echo "package: $*" >&2; exit 1; }
 
-for tool in dpkg-deb dpkg-gencontrol dpkg-shlibdeps dpkg-parsechangelog python3 git; do
+for tool in dpkg-deb dpkg-gencontrol dpkg-shlibdeps dpkg-parsechangelog python3 git \
+            /usr/bin/python3; do
     command -v "$tool" >/dev/null || die "$tool is missing (tools/setup.sh installs it)"
 done
 
@@ -109,6 +112,19 @@ mkdir -p "$stage" dist
 debName=gyre_${version}_amd64.deb
 zipName=Gyre-${version}-windows.zip
 
+# --- The user's manual, one folder of pages for both packages. A manual
+# that fails its checks (a picture missing, a broken link) does not ship.
+say "building the manual"
+manual=$stage/manual
+manualVersion=$(/usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin)["version"])' \
+                <docs/manual/facts.json)
+[ "$manualVersion" = "$version" ] ||
+    die "docs/manual/facts.json is of version $manualVersion; run tools/manual/make_pictures.sh build/native and commit"
+tools/manual/build_manual.py docs/manual "$manual" >/dev/null ||
+    die "building the manual failed"
+tools/manual/check_manual.py "$manual" >/dev/null ||
+    die "the manual fails its checks: tools/manual/check_manual.py $manual"
+
 # --- The Debian package. dpkg-dev's tools want a source tree: debian/ with
 # the control file and changelog, the package's root in debian/gyre.
 say "making dist/$debName"
@@ -125,6 +141,10 @@ if [ -n "$linuxPlugin" ]; then
     install -m 0644 "$linuxPlugin" "$root$linuxPluginDir/Gyre.so"
 fi
 fill packaging/linux/README >"$doc/README"
+cp -r "$manual" "$doc/manual"
+find "$doc/manual" -type f -exec chmod 0644 {} +
+# Registered with doc-base, so that documentation browsers list it.
+install -D -m 0644 packaging/debian/doc-base "$root/usr/share/doc-base/gyre-manual"
 fill packaging/debian/copyright >"$doc/copyright"
 gzip -9n <packaging/debian/changelog >"$doc/changelog.gz"
 # A lintian tag kept on purpose goes there, with a comment saying why.
@@ -151,6 +171,7 @@ install -d "$zipRoot/32-bit" "$zipRoot/64-bit"
 install -m 0644 "$dll32" "$zipRoot/32-bit/Gyre.dll"
 install -m 0644 "$dll64" "$zipRoot/64-bit/Gyre.dll"
 fill packaging/windows/INSTALL.txt | sed 's/$/\r/' >"$zipRoot/INSTALL.txt"
+cp -r "$manual" "$zipRoot/manual"
 python3 tools/package/package.py zip "dist/$zipName" "$zipRoot" "$SOURCE_DATE_EPOCH"
 
 (cd dist && sha256sum "$debName" "$zipName" >SHA256SUMS)

@@ -45,8 +45,8 @@ case $arch in
                  libxcb1-dev libxkbcommon-x11-dev libcairo2-dev libfontconfig-dev
                  libfreetype-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-res0-dev pkg-config
                  zlib1g-dev
-                 # the packages and their checks
-                 dpkg-dev lintian debootstrap python3)
+                 # the packages and their checks; the manual's builder
+                 dpkg-dev lintian debootstrap python3 python3-markdown)
         ;;
     *) echo "setup: --main takes 32 or 64" >&2; exit 1 ;;
 esac

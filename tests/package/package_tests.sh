@@ -4,8 +4,10 @@
 #   - versions: the .deb, the zip, the DLLs' version resource, the LV2
 #     bundle's version (a release by LV2's rule) and the README agree;
 #   - lintian passes the .deb with no error and no warning it does not keep;
-#   - the zip holds exactly the tested DLLs and the install page, and each
-#     DLL imports system DLLs only;
+#   - the zip holds exactly the tested DLLs, the install page and the
+#     manual, and each DLL imports system DLLs only;
+#   - the manual in the .deb and in the zip is the one built from
+#     docs/manual, and passes its checks where it is installed;
 #   - both DLLs come out byte for byte the same when this tree is built again
 #     in another folder (about two minutes);
 #   - the .deb installs with dpkg -i into a throw-away Debian root made by
@@ -84,11 +86,16 @@ fi
 
 step "the Windows zip"
 before=$status
-python3 - "$zip" "$work/zip" <<'EOF' || fail "the zip's members"
-import sys, zipfile
+python3 - "$zip" "$work/zip" build/package/manual <<'EOF' || fail "the zip's members"
+import os, sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
 names = z.namelist()
-want = ["32-bit/", "32-bit/Gyre.dll", "64-bit/", "64-bit/Gyre.dll", "INSTALL.txt"]
+manual = ["manual/"]
+for folder, dirs, files in os.walk(sys.argv[3]):
+    rel = os.path.relpath(folder, sys.argv[3]).replace(os.sep, "/")
+    prefix = "manual/" if rel == "." else "manual/%s/" % rel
+    manual += [prefix + d + "/" for d in dirs] + [prefix + f for f in files]
+want = sorted(["32-bit/", "32-bit/Gyre.dll", "64-bit/", "64-bit/Gyre.dll", "INSTALL.txt"] + manual)
 if names != want:
     sys.exit("the zip holds %s, not %s" % (names, want))
 z.extractall(sys.argv[2])
@@ -105,6 +112,16 @@ for arch in i686:32 x86_64:64; do
 done
 [ "$(grep -c '^  - ' "$work/zip/INSTALL.txt")" = 9 ] || fail "INSTALL.txt does not list nine programs"
 [ $status = "$before" ] && pass "the zip holds the tested DLLs, importing system DLLs only"
+
+step "the manual"
+before=$status
+for got in "$work/zip/manual" "$work/deb/usr/share/doc/gyre/manual"; do
+    diff -r build/package/manual "$got" >/dev/null ||
+        fail "${got#"$work"/} is not the manual built from docs/manual"
+    tools/manual/check_manual.py "$got" >/dev/null ||
+        fail "${got#"$work"/} fails tools/manual/check_manual.py"
+done
+[ $status = "$before" ] && pass "the .deb and the zip hold the manual, whole and offline"
 
 step "the DLLs built again in another folder"
 # The tree as it stands, uncommitted changes and new files included, at a
