@@ -4,6 +4,7 @@
 // the same logical pixel, and the host hears the same. Even logical
 // coordinates only, so that 150 % has a device pixel for each.
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include "controls/Control.h"
 #include "effect/Parameters.h"
@@ -37,6 +38,18 @@ struct Heard {
         return code == o.code && index == o.index && bits == o.bits;
     }
 };
+
+// A modifier held at the X server, as a user holds it: Wine's own key
+// events do not reach the key state the controls read while they track the
+// mouse. Then a pause, so that the UI thread's cached reading expires.
+void holdModifier(WORD key, bool down)
+{
+    const std::string name = key == VK_MENU ? "alt" : key == VK_SHIFT ? "shift" : "ctrl";
+    runUnixProgram(("Z:\\usr\\bin\\xdotool " + std::string(down ? "keydown " : "keyup ") + name)
+                       .c_str());
+    waitFor([&] { return ((GetAsyncKeyState(key) & 0x8000) != 0) == down; });
+    Sleep(80);
+}
 
 uint32_t bitsOf(float v)
 {
@@ -75,9 +88,9 @@ public:
         startFrom(kDepth, 0.2f);
         const POINT knob = screen({84, 176});
         runInput(s, [&] {
-            input::keyDown(VK_CONTROL);
+            holdModifier(VK_CONTROL, true);
             input::click(knob);
-            input::keyUp(VK_CONTROL);
+            holdModifier(VK_CONTROL, false);
         });
         note("control-click", {kDepth});
 
@@ -95,6 +108,13 @@ public:
         startFrom(kDepth, 0.2f);
         drag({100, 72}, {{118, 52}, {136, 34}});
         note("pad drag", {kPitch, kDepth});
+
+        for (WORD held : {VK_MENU, VK_CONTROL}) {
+            s.setParam(kPitch, 0.4f);
+            startFrom(kDepth, 0.4f);
+            drag({100, 72}, {{120, 60}, {140, 40}}, held);
+            note(held == VK_MENU ? "pad alt-drag" : "pad control-drag", {kPitch, kDepth});
+        }
 
         startFrom(kDepth, 0.1f);
         HWND frameWindow = win32::windowOf(s.frame());
@@ -154,7 +174,9 @@ private:
         s.host.clearCalls();
     }
 
-    void drag(Spot from, const std::vector<Spot>& path)
+    // A drag with `held` (a key, or 0) down from before the press to after
+    // the release.
+    void drag(Spot from, const std::vector<Spot>& path, WORD held = 0)
     {
         const POINT start = screen(from);
         std::vector<POINT> points;
@@ -162,6 +184,8 @@ private:
             points.push_back(screen(at));
         runInput(s, [&] {
             input::moveTo(start);
+            if (held)
+                holdModifier(held, true);
             input::buttonDown();
             Sleep(120);
             // Each place held long enough for the drag's loop to read it.
@@ -171,6 +195,8 @@ private:
             }
             input::buttonUp();
             Sleep(120);
+            if (held)
+                holdModifier(held, false);
         });
     }
 
@@ -214,7 +240,11 @@ std::vector<Outcome> gesturesAt(int32_t p)
     DestroyWindow(session.parent);
     session.parent = hostkit::Screen::makeWindow(40, 40, width, height);
     session.open();
-    return Gestures(session, p).run();
+    const std::vector<Outcome> out = Gestures(session, p).run();
+    // The knob mode is the process's: back to the circular one the other
+    // tests start from.
+    session.dispatch(opSetKnobMode, 0, 0);
+    return out;
 }
 
 TEST(EditorScaleInput, GesturesGiveTheSameValuesAndRequestsAtEveryScale)
@@ -223,7 +253,13 @@ TEST(EditorScaleInput, GesturesGiveTheSameValuesAndRequestsAtEveryScale)
     // The gestures did move something.
     for (const Outcome& o : at100)
         EXPECT_FALSE(o.heard.empty() && o.gesture != "credits") << o.gesture << " sent nothing";
-    ASSERT_FALSE(at100.empty());
+    ASSERT_EQ(11u, at100.size());
+    EXPECT_EQ(bitsOf(0.5f), at100[3].values[0]) << "the control-click did not reset";
+    // Alt keeps the pitch, Control the depth.
+    EXPECT_EQ(bitsOf(0.4f), at100[6].values[0]);
+    EXPECT_NE(bitsOf(0.4f), at100[6].values[1]);
+    EXPECT_NE(bitsOf(0.4f), at100[7].values[0]);
+    EXPECT_EQ(bitsOf(0.4f), at100[7].values[1]);
     EXPECT_NE(at100.back().values[0], at100.back().values[1]) << "the credits did not show";
     for (int32_t p : {150, 200}) {
         SCOPED_TRACE(testing::Message() << p << " %");

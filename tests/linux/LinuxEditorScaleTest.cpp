@@ -251,10 +251,38 @@ TEST_F(LinuxEditorScale, GesturesGiveTheSameValuesAtEveryScale)
     using editor_on_screen::kControl;
     using editor_on_screen::Move;
     using editor_on_screen::Spot;
-    struct Result { const char* gesture; int32_t index; float value; };
+    // What the host heard: edits begun and ended, values sent, in order. A
+    // drag's loop may read one place twice; the same message twice running
+    // counts once.
+    struct Heard {
+        int32_t code, index;
+        float value;
+        bool operator==(const Heard& o) const
+        {
+            return code == o.code && index == o.index &&
+                   std::memcmp(&value, &o.value, sizeof value) == 0;
+        }
+    };
+    auto heard = [&] {
+        std::vector<Heard> out;
+        for (const hostkit::Request& r : library.calls()) {
+            if (r.code != reqAutomate && r.code != reqBeginEdit && r.code != reqEndEdit)
+                continue;
+            const Heard h{r.code, r.index, r.code == reqAutomate ? r.opt : 0.0f};
+            if (out.empty() || !(out.back() == h))
+                out.push_back(h);
+        }
+        return out;
+    };
+    struct Result {
+        const char* gesture;
+        int32_t index;
+        float value;
+        std::vector<Heard> heard;
+    };
     auto gestures = [&](std::vector<Result>& out) {
         auto note = [&](const char* name, int32_t index) {
-            out.push_back({name, index, plugin.parameter(index)});
+            out.push_back({name, index, plugin.parameter(index), heard()});
         };
         plugin.dispatch(opSetKnobMode, 0, 2);
         startFrom(kDepth, 0.2f);
@@ -291,6 +319,46 @@ TEST_F(LinuxEditorScale, GesturesGiveTheSameValuesAtEveryScale)
         drag(Spot{100, 72}, {{118, 52}, {136, 34}});
         note("pad drag, across", kPitch);
         note("pad drag, up", kDepth);
+
+        for (uint32_t held : {editor_on_screen::kAlt, kControl}) {
+            plugin.setParameter(kPitch, 0.4f);
+            startFrom(kDepth, 0.4f);
+            drag(Spot{100, 72}, {{120, 60}, {140, 40}}, {held});
+            note(held == kControl ? "pad control-drag, across" : "pad alt-drag, across", kPitch);
+            note(held == kControl ? "pad control-drag, up" : "pad alt-drag, up", kDepth);
+        }
+
+        startFrom(kDepth, 0.1f);
+        startEdit(editor_on_screen::kDepthField);
+        asUser([&](hostkit::Screen& user) {
+            user.type("37");
+            user.tap(editor_on_screen::kReturn);
+            hostkit::waitUntil([&] { return countFor(reqAutomate, kDepth) > 0; });
+        });
+        settle(50);
+        note("typing in a field", kDepth);
+
+        plugin.setParameter(kSync, 1.0f);
+        startFrom(kSpeed, 0.0f);
+        useMenu([](hostkit::Screen& user, Spot) {
+            for (int i = 0; i < 3; ++i)
+                user.tap(editor_on_screen::kDown);
+            user.tap(editor_on_screen::kReturn);
+        });
+        settle(50);
+        note("note menu", kSpeed);
+        plugin.setParameter(kSync, 0.0f);
+        settle(50);
+
+        // The credits cover the editor until the next press, which only
+        // hides them.
+        library.clearCalls();
+        const std::vector<uint32_t> before = pixels(editor_on_screen::kWholeEditor);
+        click(Spot{234, 16});
+        const bool covered = pixels(editor_on_screen::kWholeEditor) != before;
+        click(editor_on_screen::kDepthKnob);
+        const bool gone = showsSoon(editor_on_screen::kWholeEditor, before);
+        out.push_back({"credits shown, then hidden", -1, covered && gone ? 1.0f : 0.0f, heard()});
     };
 
     std::vector<Result> at100;
@@ -308,6 +376,8 @@ TEST_F(LinuxEditorScale, GesturesGiveTheSameValuesAtEveryScale)
             std::memcpy(&b, &scaled[i].value, sizeof b);
             EXPECT_EQ(a, b) << at100[i].gesture << ": " << at100[i].value << " at 100 %, "
                             << scaled[i].value << " here";
+            EXPECT_TRUE(at100[i].heard == scaled[i].heard)
+                << at100[i].gesture << ": the host heard otherwise than at 100 %";
         }
     }
     // The gestures did move something.
@@ -318,6 +388,13 @@ TEST_F(LinuxEditorScale, GesturesGiveTheSameValuesAtEveryScale)
     EXPECT_NE(0.5f, at100[4].value);
     EXPECT_NE(0.2f, at100[5].value);
     EXPECT_NE(0.2f, at100[6].value);
+    EXPECT_EQ(0.4f, at100[7].value) << "the alt-drag moved Pitch";
+    EXPECT_NE(0.4f, at100[8].value);
+    EXPECT_NE(0.4f, at100[9].value);
+    EXPECT_EQ(0.4f, at100[10].value) << "the control-drag moved Depth";
+    EXPECT_FLOAT_EQ(0.37f, at100[11].value);
+    EXPECT_FLOAT_EQ(2 * editor_on_screen::kNoteStep, at100[12].value);
+    EXPECT_EQ(1.0f, at100[13].value) << "the credits did not show and go";
 }
 
 }  // namespace
