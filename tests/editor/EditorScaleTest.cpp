@@ -19,17 +19,6 @@
 
 namespace {
 
-// The data resources of the test program, which carries the DLL's script.
-bool findData(int32_t id, const unsigned char*& data, size_t& size)
-{
-    HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    data = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
-    size = found ? SizeofResource(module, found) : 0;
-    return data && size > 0;
-}
-
 TEST(EditorScale, AtTwiceTheSizeShowsThatScalesArtworkAtTheRulesPlaces)
 {
     const int32_t p = 200;
@@ -53,7 +42,7 @@ TEST(EditorScale, AtTwiceTheSizeShowsThatScalesArtworkAtTheRulesPlaces)
     for (int i = 0; i < 20; ++i)
         session.idle();
 
-    const scaled_picture::Picture expected = scaled_picture::composeEditor(p, values, findData);
+    const scaled_picture::Picture expected = scaled_picture::composeEditor(p, values, findEditorData);
     ASSERT_EQ(width, expected.width) << "the artwork for " << p << " % is missing";
     const hostkit::Picture shown =
         hostkit::Screen::grab(win32::windowOf(session.frame()), width, height);

@@ -15,12 +15,15 @@ namespace {
 
 // Presses the UI thread has finished handling.
 std::atomic<int> pressesHandled(0);
+std::atomic<int> rightPressesHandled(0);
 
 void pumpMessages()
 {
     hostkit::Screen::pump([](const MSG& msg) {
         if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK)
             ++pressesHandled;
+        if (msg.message == WM_RBUTTONDOWN || msg.message == WM_RBUTTONDBLCLK)
+            ++rightPressesHandled;
     });
 }
 
@@ -160,6 +163,25 @@ void buttonDown()
 
 void buttonUp() { sendMouse(MOUSEEVENTF_LEFTUP); Sleep(10); }
 
+// The same 50 ms as for the left button: the handler reads the button state.
+void rightButtonDown()
+{
+    Sleep(60);
+    sendMouse(MOUSEEVENTF_RIGHTDOWN);
+    Sleep(10);
+}
+
+void rightButtonUp() { sendMouse(MOUSEEVENTF_RIGHTUP); Sleep(10); }
+
+void rightClick(POINT p)
+{
+    moveTo(p);
+    const int before = rightPressesHandled;
+    rightButtonDown();
+    waitFor([&] { return rightPressesHandled > before; });
+    rightButtonUp();
+}
+
 void click(POINT p)
 {
     moveTo(p);
@@ -228,6 +250,16 @@ bool waitFor(const std::function<bool()>& done)
         Sleep(5);
     }
     return done();
+}
+
+bool findEditorData(int32_t id, const unsigned char*& data, size_t& size)
+{
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    data = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+    size = found ? SizeofResource(module, found) : 0;
+    return data && size > 0;
 }
 
 std::vector<RequestCall> requestsOf(const TestHost& host, int32_t code)
