@@ -187,7 +187,19 @@ TEST_F(LinuxEditorScale, EditBoxAndMenuOpenAtTheScale)
     EXPECT_EQ(D(141, p), by - fy);
     EXPECT_EQ(D(103, p) - D(64, p), g->width);
     EXPECT_EQ(D(153, p) - D(141, p), g->height);
+    // The caret is one device pixel wide, as the Windows box's is at every
+    // scale: white over the box's dark blue, by difference.
+    const int32_t boxWidth = g->width, boxHeight = g->height;
     std::free(g);
+    auto caretColumns = [&] {
+        const hostkit::Picture shown = display.grab(box, boxWidth, boxHeight);
+        int32_t columns = 0;
+        for (int32_t x = 0; x < shown.width; ++x)
+            columns += shown.at(x, shown.height / 2) == 0xFFF0BCu;
+        return columns;
+    };
+    EXPECT_TRUE(hostkit::idleUntil([&] { return caretColumns() > 0; }, idle())) << "no caret";
+    EXPECT_EQ(1, caretColumns());
     asUser([](hostkit::Screen& user) { user.tap(editor_on_screen::kEscape); });
     settle();
 
