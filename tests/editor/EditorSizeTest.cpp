@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -148,16 +149,20 @@ protected:
                 HMENU handle = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
                 RECT item = {};
                 ASSERT_TRUE(handle && GetMenuItemRect(nullptr, handle, position, &item));
-                // A plain press and release: the menu's loop takes the
-                // press, so no handled press is waited for.
+                // A plain press and release once the entry under the
+                // pointer is lit: the menu's loop takes the press, so no
+                // handled press is waited for.
                 input::moveTo({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+                EXPECT_TRUE(waitFor([&] {
+                    return (GetMenuState(handle, position, MF_BYPOSITION) & MF_HILITE) != 0;
+                })) << "the entry under the pointer is not lit";
                 input::buttonDown();
                 input::buttonUp();
             }
-            waitFor([] {
+            EXPECT_TRUE(waitFor([] {
                 HWND menu = FindWindowA("#32768", nullptr);
                 return !menu || !IsWindowVisible(menu);
-            });
+            })) << "the menu stayed open";
         });
         for (int i = 0; i < 5; ++i)
             session.idle();
@@ -267,6 +272,38 @@ TEST_F(EditorSize, ARightPressOnAControlOpensNoSizeMenu)
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(100, session.editor->scale());
     EXPECT_EQ(depth, session.param(kDepth));
+}
+
+TEST_F(EditorSize, AScaleChangeDuringAnEditEndsItWithTheTypedText)
+{
+    // The box was placed for the old scale: it must not stay there, and
+    // what was typed counts, as when a press elsewhere ends the edit.
+    session.open();
+    HWND frameWindow = win32::windowOf(session.frame());
+    const POINT field = session.toScreen(83, 146);   // Depth
+    runInput(session, [&] {
+        input::click(field);
+        waitFor([&] { return FindWindowExA(frameWindow, nullptr, "EDIT", nullptr) != nullptr; });
+        input::typeText("50");
+        waitFor([&] {
+            char typed[16] = {};
+            GetWindowTextA(FindWindowExA(frameWindow, nullptr, "EDIT", nullptr), typed,
+                           sizeof typed);
+            return std::strcmp(typed, "50") == 0;
+        });
+    });
+    ASSERT_NE(nullptr, FindWindowExA(frameWindow, nullptr, "EDIT", nullptr));
+    session.host.clearCalls();
+    standInDpi = 192;
+    for (int i = 0; i < 5; ++i)
+        session.idle();
+    EXPECT_EQ(200, session.editor->scale());
+    EXPECT_EQ(nullptr, FindWindowExA(frameWindow, nullptr, "EDIT", nullptr))
+        << "the edit box is still there";
+    const std::vector<RequestCall> sent = requestsOf(session.host, reqAutomate);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(kDepth, sent[0].index);
+    EXPECT_FLOAT_EQ(0.5f, session.param(kDepth));
 }
 
 // The system's DPI as the editor's window reads it, step by step, and what

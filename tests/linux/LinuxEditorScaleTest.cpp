@@ -9,6 +9,8 @@
 #include "editor/ModulatorEditor.h"
 #include "host/PluginMain.h"
 #include "tests/support/ScaledEditorPicture.h"
+#include "toolkit/EditBox.h"
+#include "toolkit/Frame.h"
 #include "toolkit/x11/EmbeddedBitmaps.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,37 @@ TEST_F(LinuxEditorScale, EditBoxAndMenuOpenAtTheScale)
     plugin.setParameter(kSync, 1.0f);
     settle();
     EXPECT_EQ(2 * menuHeight(100), menuHeight(p));
+}
+
+TEST_F(LinuxEditorScale, AScaleTakenDuringAnEditEndsItWithTheTypedText)
+{
+    // The box was placed for the old scale: it must not stay there, and
+    // what was typed counts, as when a press elsewhere ends the edit.
+    reopen(100);
+    startFrom(kDepth, 0.1f);
+    startEdit(editor_on_screen::kDepthField);
+    const xcb_window_t box = display.focus();
+    asUser([](hostkit::Screen& user) { user.type("50"); });
+    // The keys reach the box through the editor's idle.
+    EXPECT_TRUE(hostkit::idleUntil(
+        [&] {
+            Widget* focus = lastEditor->getFrame()->getFocusChild();
+            EditBox* edit = focus ? focus->editBox() : nullptr;
+            char typed[256] = {};
+            if (edit)
+                edit->readText(typed, sizeof typed);
+            return std::strcmp(typed, "50") == 0;
+        },
+        idle()))
+        << "the box never showed what was typed";
+    lastEditor->setScale(200);
+    settle();
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(display.xcb(), xcb_get_geometry(display.xcb(), box), nullptr);
+    EXPECT_EQ(nullptr, g) << "the edit box is still there";
+    std::free(g);
+    EXPECT_FLOAT_EQ(0.5f, plugin.parameter(kDepth));
+    EXPECT_EQ(200, lastEditor->scale());
 }
 
 // Distance from (px, py) to the segment a-b.
