@@ -277,13 +277,13 @@ void X11EditBox::paint()
     // The whole text in its colour, then the selected part again in the
     // highlight's, clipped to the highlight.
     setSource(cr, ink);
-    font->draw(cr, text.data(), text.size(), left, baseline);
+    font->draw(cr, text.data(), text.size(), left, baseline, GdiFont::Pen::Measured);
     if (line_.hasSelection()) {
         cairo_save(cr);
         cairo_rectangle(cr, selLeft, 0, selRight - selLeft, font->height());
         cairo_clip(cr);
         setSource(cr, kHighlightText);
-        font->draw(cr, text.data(), text.size(), left, baseline);
+        font->draw(cr, text.data(), text.size(), left, baseline, GdiFont::Pen::Measured);
         cairo_restore(cr);
     }
     if (focused) {
