@@ -200,6 +200,13 @@ void Frame::setScale(int32_t percent)
 {
     if (!scale::isOffered(percent) || percent == scale_)
         return;
+    // An open edit box was placed and sized for the old scale and would stay
+    // so until the edit ends. It ends here as a press elsewhere ends it, the
+    // typed text taken, while the field still finds itself the focus child.
+    if (focusChild) {
+        focusChild->focusLost(nullptr);
+        focusChild = nullptr;
+    }
     scale_ = percent;
     markRepaint(true);
     applyScaleToWindow();

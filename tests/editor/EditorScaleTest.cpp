@@ -23,46 +23,6 @@
 
 namespace {
 
-// The artwork in the test program, which carries the DLL's script: the
-// larger scales' files among its data resources; the 100 % pictures as
-// bitmap resources, which keep a file's bytes but its first header, given
-// back here.
-bool findData(int32_t id, const unsigned char*& data, size_t& size)
-{
-    HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));
-    if (!found) {
-        static std::map<int32_t, std::vector<unsigned char>> files;
-        HRSRC bitmap = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
-        HGLOBAL loaded = bitmap ? LoadResource(module, bitmap) : nullptr;
-        const auto* dib = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
-        const DWORD dibSize = bitmap ? SizeofResource(module, bitmap) : 0;
-        if (!dib || dibSize < sizeof(BITMAPINFOHEADER))
-            return false;
-        const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(dib);
-        const DWORD colours = header->biBitCount <= 8
-                                  ? (header->biClrUsed ? header->biClrUsed : 1u << header->biBitCount)
-                                  : 0;
-        std::vector<unsigned char>& file = files[id];
-        file.assign(14, 0);
-        const DWORD total = 14 + dibSize, bitsAt = 14 + header->biSize + colours * 4;
-        file[0] = 'B';
-        file[1] = 'M';
-        for (int k = 0; k < 4; ++k) {
-            file[2 + k] = static_cast<unsigned char>(total >> (8 * k));
-            file[10 + k] = static_cast<unsigned char>(bitsAt >> (8 * k));
-        }
-        file.insert(file.end(), dib, dib + dibSize);
-        data = file.data();
-        size = file.size();
-        return true;
-    }
-    HGLOBAL loaded = LoadResource(module, found);
-    data = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
-    size = SizeofResource(module, found);
-    return data && size > 0;
-}
-
 // The editor opened at `p` in a host window of the size it asks for.
 void openAt(EditorSession& session, int32_t p)
 {
@@ -84,7 +44,7 @@ void openAt(EditorSession& session, int32_t p)
 int32_t expectComposed(EditorSession& session, int32_t p, const std::vector<float>& values)
 {
     const int32_t width = scale::toDevice(308, p), height = scale::toDevice(214, p);
-    const scaled_picture::Picture expected = scaled_picture::composeEditor(p, values, findData);
+    const scaled_picture::Picture expected = scaled_picture::composeEditor(p, values, findEditorData);
     EXPECT_EQ(width, expected.width) << "the artwork for " << p << " % is missing";
     const hostkit::Picture shown =
         hostkit::Screen::grab(win32::windowOf(session.frame()), width, height);
@@ -142,7 +102,7 @@ TEST(EditorScale, PadCurvesRunThroughTheirScaledPointsAtEverySize)
             session.idle();
         const WaveformPad* pad = session.editor->wavePadControl();
         ASSERT_NE(nullptr, pad);
-        const scaled_picture::Artwork backdrop = scaled_picture::artwork(1001, p, findData);
+        const scaled_picture::Artwork backdrop = scaled_picture::artwork(1001, p, findEditorData);
         const int32_t width = scale::toDevice(308, p), height = scale::toDevice(214, p);
         const hostkit::Picture shown =
             hostkit::Screen::grab(win32::windowOf(session.frame()), width, height);

@@ -9,18 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 namespace {
 
 // Presses the UI thread has finished handling.
 std::atomic<int> pressesHandled(0);
+std::atomic<int> rightPressesHandled(0);
 
 void pumpMessages()
 {
     hostkit::Screen::pump([](const MSG& msg) {
         if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK)
             ++pressesHandled;
+        if (msg.message == WM_RBUTTONDOWN || msg.message == WM_RBUTTONDBLCLK)
+            ++rightPressesHandled;
     });
 }
 
@@ -160,6 +164,25 @@ void buttonDown()
 
 void buttonUp() { sendMouse(MOUSEEVENTF_LEFTUP); Sleep(10); }
 
+// The same 50 ms as for the left button: the handler reads the button state.
+void rightButtonDown()
+{
+    Sleep(60);
+    sendMouse(MOUSEEVENTF_RIGHTDOWN);
+    Sleep(10);
+}
+
+void rightButtonUp() { sendMouse(MOUSEEVENTF_RIGHTUP); Sleep(10); }
+
+void rightClick(POINT p)
+{
+    moveTo(p);
+    const int before = rightPressesHandled;
+    rightButtonDown();
+    waitFor([&] { return rightPressesHandled > before; });
+    rightButtonUp();
+}
+
 void click(POINT p)
 {
     moveTo(p);
@@ -233,6 +256,42 @@ bool waitFor(const std::function<bool()>& done)
         Sleep(5);
     }
     return done();
+}
+
+bool findEditorData(int32_t id, const unsigned char*& data, size_t& size)
+{
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));
+    if (!found) {
+        static std::map<int32_t, std::vector<unsigned char>> files;
+        HRSRC bitmap = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
+        HGLOBAL loaded = bitmap ? LoadResource(module, bitmap) : nullptr;
+        const auto* dib = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+        const DWORD dibSize = bitmap ? SizeofResource(module, bitmap) : 0;
+        if (!dib || dibSize < sizeof(BITMAPINFOHEADER))
+            return false;
+        const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(dib);
+        const DWORD colours = header->biBitCount <= 8
+                                  ? (header->biClrUsed ? header->biClrUsed : 1u << header->biBitCount)
+                                  : 0;
+        std::vector<unsigned char>& file = files[id];
+        file.assign(14, 0);
+        const DWORD total = 14 + dibSize, bitsAt = 14 + header->biSize + colours * 4;
+        file[0] = 'B';
+        file[1] = 'M';
+        for (int k = 0; k < 4; ++k) {
+            file[2 + k] = static_cast<unsigned char>(total >> (8 * k));
+            file[10 + k] = static_cast<unsigned char>(bitsAt >> (8 * k));
+        }
+        file.insert(file.end(), dib, dib + dibSize);
+        data = file.data();
+        size = file.size();
+        return true;
+    }
+    HGLOBAL loaded = LoadResource(module, found);
+    data = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+    size = SizeofResource(module, found);
+    return data && size > 0;
 }
 
 std::vector<RequestCall> requestsOf(const TestHost& host, int32_t code)

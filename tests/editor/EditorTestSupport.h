@@ -102,6 +102,12 @@ void buttonDown();
 // control that reads the button state in its press handler sees it down.
 void click(POINT p);
 void buttonUp();
+// The right button, which opens the editor's size menu on the backdrop.
+void rightButtonDown();
+void rightButtonUp();
+// Presses the right button at `p` and releases it once the UI thread has
+// handled the press: for a press that must open nothing.
+void rightClick(POINT p);
 void key(WORD virtualKey);
 void keyDown(WORD virtualKey);
 void keyUp(WORD virtualKey);
@@ -114,6 +120,12 @@ void runInput(EditorSession& session, const std::function<void()>& script);
 
 // Waits up to about 10 s, in small sleeps, for `done` (for the input thread).
 bool waitFor(const std::function<bool()>& done);
+
+// The editor's artwork in the test program, which carries the DLL's script,
+// for scaled_picture::composeEditor: the larger scales' files among its data
+// resources; the 100 % pictures as bitmap resources, which keep a file's
+// bytes but its first header, given back here.
+bool findEditorData(int32_t id, const unsigned char*& data, size_t& size);
 
 // Requests the host has recorded with this code.
 std::vector<RequestCall> requestsOf(const TestHost& host, int32_t code);

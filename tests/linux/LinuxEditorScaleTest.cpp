@@ -9,6 +9,8 @@
 #include "editor/ModulatorEditor.h"
 #include "host/PluginMain.h"
 #include "tests/support/ScaledEditorPicture.h"
+#include "toolkit/EditBox.h"
+#include "toolkit/Frame.h"
 #include "toolkit/x11/EmbeddedBitmaps.h"
 
 #include <gtest/gtest.h>
@@ -199,7 +201,19 @@ TEST_F(LinuxEditorScale, EditBoxAndMenuOpenAtTheScale)
     EXPECT_EQ(D(141, p), by - fy);
     EXPECT_EQ(D(103, p) - D(64, p), g->width);
     EXPECT_EQ(D(153, p) - D(141, p), g->height);
+    // The caret is one device pixel wide, as the Windows box's is at every
+    // scale: white over the box's dark blue, by difference.
+    const int32_t boxWidth = g->width, boxHeight = g->height;
     std::free(g);
+    auto caretColumns = [&] {
+        const hostkit::Picture shown = display.grab(box, boxWidth, boxHeight);
+        int32_t columns = 0;
+        for (int32_t x = 0; x < shown.width; ++x)
+            columns += shown.at(x, shown.height / 2) == 0xFFF0BCu;
+        return columns;
+    };
+    EXPECT_TRUE(hostkit::idleUntil([&] { return caretColumns() > 0; }, idle())) << "no caret";
+    EXPECT_EQ(1, caretColumns());
     asUser([](hostkit::Screen& user) { user.tap(editor_on_screen::kEscape); });
     settle();
 
@@ -209,6 +223,37 @@ TEST_F(LinuxEditorScale, EditBoxAndMenuOpenAtTheScale)
     plugin.setParameter(kSync, 1.0f);
     settle();
     EXPECT_EQ(2 * menuHeight(100), menuHeight(p));
+}
+
+TEST_F(LinuxEditorScale, AScaleTakenDuringAnEditEndsItWithTheTypedText)
+{
+    // The box was placed for the old scale: it must not stay there, and
+    // what was typed counts, as when a press elsewhere ends the edit.
+    reopen(100);
+    startFrom(kDepth, 0.1f);
+    startEdit(editor_on_screen::kDepthField);
+    const xcb_window_t box = display.focus();
+    asUser([](hostkit::Screen& user) { user.type("50"); });
+    // The keys reach the box through the editor's idle.
+    EXPECT_TRUE(hostkit::idleUntil(
+        [&] {
+            Widget* focus = lastEditor->getFrame()->getFocusChild();
+            EditBox* edit = focus ? focus->editBox() : nullptr;
+            char typed[256] = {};
+            if (edit)
+                edit->readText(typed, sizeof typed);
+            return std::strcmp(typed, "50") == 0;
+        },
+        idle()))
+        << "the box never showed what was typed";
+    lastEditor->setScale(200);
+    settle();
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(display.xcb(), xcb_get_geometry(display.xcb(), box), nullptr);
+    EXPECT_EQ(nullptr, g) << "the edit box is still there";
+    std::free(g);
+    EXPECT_FLOAT_EQ(0.5f, plugin.parameter(kDepth));
+    EXPECT_EQ(200, lastEditor->scale());
 }
 
 TEST_F(LinuxEditorScale, PadCurvesRunThroughTheirScaledPoints)

@@ -49,6 +49,11 @@ HBRUSH colorEditBox(EditBox* box, HDC dc);
 // links the toolkit. Its resources hold the bitmaps, and the frames' window
 // class and the edit boxes are registered under it.
 HINSTANCE moduleHandle();
+// For tests only: `reader` answers the DPI of a window in place of
+// GetDpiForWindow, since under Wine a process's DPI never changes while it
+// runs; null gives the system back. UI thread.
+typedef UINT (*DpiReader)(HWND window);
+void readDpiWith(DpiReader reader);
 // The window class every frame of the library shares: "Plugin%08x" of the
 // module handle.
 void frameClassName(HINSTANCE module, char* name, size_t capacity);

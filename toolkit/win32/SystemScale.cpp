@@ -5,6 +5,7 @@
 #include "toolkit/SystemScale.h"
 
 #include "toolkit/ScaleChoice.h"
+#include "toolkit/win32/Handles.h"
 
 #include <windows.h>
 
@@ -22,7 +23,14 @@ Fn user32Entry(const char* name)
                   : nullptr;
 }
 
+// Wine gives a process one DPI for its whole life, so a test cannot make the
+// system change it under an open editor. This stands in for GetDpiForWindow
+// while a test sets it; the product never does, and null is the system.
+win32::DpiReader dpiStandIn = nullptr;
+
 }  // namespace
+
+void win32::readDpiWith(DpiReader reader) { dpiStandIn = reader; }
 
 namespace platform {
 
@@ -31,7 +39,9 @@ int32_t systemScale(NativeWindow* window)
     UINT dpi = 0;
     HWND hwnd = reinterpret_cast<HWND>(window);
     if (hwnd && IsWindow(hwnd)) {
-        if (auto forWindow = user32Entry<DpiForWindowFn>("GetDpiForWindow"))
+        if (dpiStandIn)
+            dpi = dpiStandIn(hwnd);
+        else if (auto forWindow = user32Entry<DpiForWindowFn>("GetDpiForWindow"))
             dpi = forWindow(hwnd);
     } else if (auto forSystem = user32Entry<DpiForSystemFn>("GetDpiForSystem")) {
         // Before the window: what the calling thread's windows get. A thread

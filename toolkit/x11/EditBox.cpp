@@ -69,15 +69,18 @@ EditBox* EditBox::open(Frame* frame, const Rect& area, const char* text, FontId 
         return nullptr;
     if (font < 0 || font >= kFontCount)
         font = FontBold12;
-    // The box is a window of its own in device pixels: its place, its font
-    // and its caret go by the frame's scale; inside, text metrics rule.
+    // The box is a window of its own in device pixels: its place and its
+    // font go by the frame's scale; inside, text metrics rule. The caret is
+    // one device pixel wide at every scale, as the system's edit control
+    // draws it: two at 150 % and above put a column of its own beside the
+    // Windows box's.
     const int32_t scale = frame->scale();
     GdiFont* face = GdiFont::find(kFontTable[font].face,
                                   scale::toDevice(kFontTable[font].size, scale), false, false);
     if (!face)
         return nullptr;
     X11EditBox* box =
-        new (std::nothrow) X11EditBox(window, owner, face, align, scale::toDevice(1, scale));
+        new (std::nothrow) X11EditBox(window, owner, face, align, 1);
     if (!box)
         return nullptr;
     if (!box->create(scale::toDevice(area, scale), text ? text : "")) {
@@ -119,8 +122,8 @@ void EditBox::close()
 // -- The box ----------------------------------------------------------------------
 
 X11EditBox::X11EditBox(NativeWindow* frameWindow, EditBoxOwner* owner, GdiFont* font,
-                       TextAlign align, int32_t pixel)
-    : frameWindow(frameWindow), owner(owner), font(font), align(align), pixel(pixel)
+                       TextAlign align, int32_t caretWidth)
+    : frameWindow(frameWindow), owner(owner), font(font), align(align), caretWidth(caretWidth)
 {
 }
 
@@ -274,20 +277,20 @@ void X11EditBox::paint()
     // The whole text in its colour, then the selected part again in the
     // highlight's, clipped to the highlight.
     setSource(cr, ink);
-    font->draw(cr, text.data(), text.size(), left, baseline);
+    font->draw(cr, text.data(), text.size(), left, baseline, GdiFont::Pen::Measured);
     if (line_.hasSelection()) {
         cairo_save(cr);
         cairo_rectangle(cr, selLeft, 0, selRight - selLeft, font->height());
         cairo_clip(cr);
         setSource(cr, kHighlightText);
-        font->draw(cr, text.data(), text.size(), left, baseline);
+        font->draw(cr, text.data(), text.size(), left, baseline, GdiFont::Pen::Measured);
         cairo_restore(cr);
     }
     if (focused) {
         const int32_t caretX = left + font->width(text.data(), line_.caret());
         cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
         cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_rectangle(cr, caretX, 0, pixel, font->height());
+        cairo_rectangle(cr, caretX, 0, caretWidth, font->height());
         cairo_fill(cr);
     }
     cairo_destroy(cr);

@@ -202,13 +202,14 @@ int32_t GdiFont::width(const char* text, size_t length) const
     return x;
 }
 
-void GdiFont::draw(cairo_t* cr, const char* text, size_t length, int32_t x, int32_t y) const
+void GdiFont::draw(cairo_t* cr, const char* text, size_t length, int32_t x, int32_t y,
+                   Pen pen) const
 {
     for (size_t i = 0; text && i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const Glyph& g = glyphs_[c];
         if (g.mask)
             cairo_mask_surface(cr, g.mask, x + g.left, y - g.top);
-        x += g.advance;
+        x += pen == Pen::Measured ? advances_[c] : g.advance;
     }
 }

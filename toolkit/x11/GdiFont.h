@@ -30,10 +30,15 @@ public:
     // The width of a text of the ANSI code page (Latin-1 here) as the system
     // measures it, for placing it: the sum of the outline's advances.
     int32_t width(const char* text, size_t length) const;
+    // How the pen moves on from one character to the next: by the hinted
+    // advance, as the system draws text (a pixel or two off the measured
+    // width in a long text), or by the measured one, as the system's edit
+    // control places each character of its line.
+    enum class Pen { Hinted, Measured };
     // Draws the text with the context's source, its pen starting at x on
-    // the baseline y and moving on by the hinted advances, as the system
-    // draws it (a pixel or two off the measured width in a long text).
-    void draw(cairo_t* cr, const char* text, size_t length, int32_t x, int32_t y) const;
+    // the baseline y.
+    void draw(cairo_t* cr, const char* text, size_t length, int32_t x, int32_t y,
+              Pen pen = Pen::Hinted) const;
 
     // Frees the glyph images; only the cache, which owns every font, lets
     // one go, at the very end.

@@ -16,10 +16,10 @@ struct NativeWindow;
 // window routes the events of the box's window here while it is open.
 class X11EditBox : public EditBox {
 public:
-    // `font` is already at the frame's scale; `pixel` is the device width of
-    // one logical pixel there, the caret's.
+    // `font` is already at the frame's scale; `caretWidth` is in device
+    // pixels.
     X11EditBox(NativeWindow* frameWindow, EditBoxOwner* owner, GdiFont* font, TextAlign align,
-               int32_t pixel);
+               int32_t caretWidth);
 
     // `area` in device pixels of the frame's window.
     bool create(const Rect& area, const char* text);
@@ -81,7 +81,7 @@ private:
     EditBoxOwner* owner;         // borrowed
     GdiFont* font;               // borrowed from the font cache
     TextAlign align;
-    int32_t pixel;
+    int32_t caretWidth;
     xcb_window_t id_ = XCB_WINDOW_NONE;
     cairo_surface_t* surface = nullptr;   // owned
     int32_t width = 0;

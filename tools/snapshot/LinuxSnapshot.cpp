@@ -3,17 +3,25 @@
 // window of its own, idles it, and writes the window's pixels as a PNG.
 //
 //   gyre-snapshot [--program N] [--so path/Gyre.so] [--out picture.png]
-//                 [--click x,y]...   (a click in the editor before the capture)
+//                 [--scale P]        (the editor opens at P %)
+//                 [--click x,y]...   (a click in the editor before the capture,
+//                                     in its unscaled pixels)
 #include "host/Opcodes.h"
 #include "hostkit/Effect.h"
 #include "hostkit/x11/Screen.h"
+#include "toolkit/Scale.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +35,46 @@ void idleFor(hostkit::Screen& display, hostkit::Effect& effect, int passes)
     }
 }
 
+// A saved default of P % in a folder of this run's, which XDG_CONFIG_HOME
+// names for the rest of the process: the plug-in reads it there as it would
+// a user's. The folder goes with the object.
+class SavedDefault {
+public:
+    explicit SavedDefault(int percent)
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") +
+                              "/gyre-snapshot-XXXXXX";
+        if (!mkdtemp(&pattern[0]))
+            return;
+        folder = pattern;
+        if (mkdir((folder + "/gyre").c_str(), 0700) != 0)
+            return;
+        const std::string line = "scale=" + std::to_string(percent) + "\n";
+        FILE* file = std::fopen((folder + "/gyre/settings").c_str(), "wb");
+        const bool written = file && std::fwrite(line.data(), 1, line.size(), file) == line.size();
+        if (file)
+            std::fclose(file);
+        ready = written && setenv("XDG_CONFIG_HOME", folder.c_str(), 1) == 0;
+    }
+    ~SavedDefault()
+    {
+        if (folder.empty())
+            return;
+        unlink((folder + "/gyre/settings").c_str());
+        rmdir((folder + "/gyre").c_str());
+        rmdir(folder.c_str());
+    }
+    SavedDefault(const SavedDefault&) = delete;
+    SavedDefault& operator=(const SavedDefault&) = delete;
+
+    bool ok() const { return ready; }
+
+private:
+    std::string folder;
+    bool ready = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -34,6 +82,7 @@ int main(int argc, char** argv)
     int program = 0;
     std::string so = "Gyre.so";
     std::string out = "gyre-editor.png";
+    int percent = 100;
     std::vector<std::pair<int, int>> clicks;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -43,14 +92,24 @@ int main(int argc, char** argv)
             so = argv[++i];
         } else if (a == "--out" && i + 1 < argc) {
             out = argv[++i];
+        } else if (a == "--scale" && i + 1 < argc && scale::isOffered(std::atoi(argv[i + 1]))) {
+            percent = std::atoi(argv[++i]);
         } else if (a == "--click" && i + 1 < argc) {
             int x = 0, y = 0;
             std::sscanf(argv[++i], "%d,%d", &x, &y);
             clicks.emplace_back(x, y);
         } else {
             std::fprintf(stderr, "usage: gyre-snapshot [--program N] [--so Gyre.so] "
-                                 "[--out picture.png] [--click x,y]...\n");
+                                 "[--out picture.png] [--scale P] [--click x,y]...\n");
             return 2;
+        }
+    }
+    std::unique_ptr<SavedDefault> saved;
+    if (percent != 100) {
+        saved.reset(new SavedDefault(percent));
+        if (!saved->ok()) {
+            std::fprintf(stderr, "gyre-snapshot: cannot save a default of %d %%\n", percent);
+            return 1;
         }
     }
 
@@ -77,6 +136,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gyre-snapshot: the plug-in has no editor\n");
         return 1;
     }
+    if (width != scale::toDevice(308, percent)) {
+        std::fprintf(stderr, "gyre-snapshot: the editor is %d pixels wide, not at %d %%\n",
+                     static_cast<int>(width), percent);
+        return 1;
+    }
     const xcb_window_t host = display.makeWindow(60, 60, width, height);
     if (!effect.openEditor(host)) {
         std::fprintf(stderr, "gyre-snapshot: the editor did not open\n");
@@ -85,7 +149,8 @@ int main(int argc, char** argv)
     idleFor(display, effect, 10);
     for (const auto& c : clicks) {
         int32_t sx = 0, sy = 0;
-        display.toScreen(host, c.first, c.second, sx, sy);
+        display.toScreen(host, scale::toDevice(c.first, percent),
+                         scale::toDevice(c.second, percent), sx, sy);
         // From a thread of its own, as a user: a click may start a loop in
         // the editor (a menu) that only input ends.
         hostkit::runAsUser(
