@@ -22,8 +22,9 @@
 
 namespace {
 
-// The editor opened at `p` in a host window of the size it asks for.
-void openAt(EditorSession& session, int32_t p)
+// The editor opened at `p` in a host window of the size it asks for,
+// showing `values`.
+void openAt(EditorSession& session, int32_t p, const std::vector<float>& values)
 {
     const int32_t width = scale::toDevice(308, p), height = scale::toDevice(214, p);
     session.editor->setScale(p);
@@ -36,6 +37,10 @@ void openAt(EditorSession& session, int32_t p)
     DestroyWindow(session.parent);
     session.parent = hostkit::Screen::makeWindow(40, 40, width, height);
     session.open();
+    for (size_t i = 0; i < values.size(); ++i)
+        session.setParam(static_cast<int32_t>(i), values[i]);
+    for (int i = 0; i < 20; ++i)
+        session.idle();
 }
 
 // The screen against the composition of `values` at `p`; its pixels unlike
@@ -66,11 +71,7 @@ TEST(EditorScale, AtEverySizeAndProgramShowsThatScalesArtworkAtTheRulesPlaces)
     for (int32_t p : scale::kOffered) {
         SCOPED_TRACE(testing::Message() << p << " %");
         EditorSession session;
-        openAt(session, p);
-        for (size_t i = 0; i < values.size(); ++i)
-            session.setParam(static_cast<int32_t>(i), values[i]);
-        for (int i = 0; i < 20; ++i)
-            session.idle();
+        openAt(session, p, values);
         EXPECT_EQ(0, expectComposed(session, p, values));
         for (int32_t program = 0; program < 9; ++program) {
             SCOPED_TRACE(testing::Message() << "program " << program + 1);
@@ -94,11 +95,7 @@ TEST(EditorScale, PadCurvesRunThroughTheirScaledPointsAtEverySize)
     for (int32_t p : scale::kOffered) {
         SCOPED_TRACE(testing::Message() << p << " %");
         EditorSession session;
-        openAt(session, p);
-        for (size_t i = 0; i < values.size(); ++i)
-            session.setParam(static_cast<int32_t>(i), values[i]);
-        for (int i = 0; i < 20; ++i)
-            session.idle();
+        openAt(session, p, values);
         const WaveformPad* pad = session.editor->wavePadControl();
         ASSERT_NE(nullptr, pad);
         const scaled_picture::Artwork backdrop = scaled_picture::artwork(1001, p, findEditorData);
