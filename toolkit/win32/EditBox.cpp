@@ -80,11 +80,12 @@ EditBox* EditBox::open(Frame* frame, const Rect& area, const char* text, FontId 
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfOutPrecision = OUT_STRING_PRECIS;
     lf.lfClipPrecision = CLIP_STROKE_PRECIS;
-    // One-bit glyphs at every size, as on X11. With the default quality the
+    // The system's default quality at 100 %, as the editor has always asked
+    // for. Above it, one-bit glyphs, as on X11: with the default quality the
     // system smooths the larger sizes (the font's own table says from which
     // size, the user's settings say how), so text at 150 % and above came out
     // grey-edged and unlike the same editor elsewhere.
-    lf.lfQuality = NONANTIALIASED_QUALITY;
+    lf.lfQuality = scale == 100 ? DEFAULT_QUALITY : NONANTIALIASED_QUALITY;
     lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     std::strncpy(lf.lfFaceName, kFontTable[id].face, LF_FACESIZE - 1);
     box->font = CreateFontIndirectA(&lf);
