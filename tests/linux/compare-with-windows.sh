@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Compares the Linux editor's picture with the Windows editor's from the same
-# tree, in every program and with the credits and an edit box open, at 100,
-# 150 and 200 %: outside the text areas every pixel must be the same, inside
-# each at most the tolerance below may differ.
-#   compare-with-windows.sh NATIVE_BUILD WINDOWS_BUILD [OUTDIR]
+# tree, in every program and with the credits and an edit box open, at each
+# size asked for (100, 150 and 200 % unless told): outside the text areas
+# every pixel must be the same, inside each at most the tolerance below may
+# differ.
+#   compare-with-windows.sh NATIVE_BUILD WINDOWS_BUILD [OUTDIR [SIZES]]
 # Needs a display (DISPLAY) and the Windows build's Wine prefix (WINEPREFIX).
 # Exits 77 when the Windows build has no snapshot program to compare with.
 set -uo pipefail
 native=$1
 windows=$2
 out=${3:-$native/pictures}
+sizes=${4:-100 150 200}
 # Both sides rasterise the same hinted outlines of the same face without grey
 # pixels and have agreed on every pixel so far; the allowance (per cent of a
 # text area's pixels) is for a FreeType or font update reaching one side first.
@@ -52,7 +54,7 @@ shoot() {
         "${text[@]}" --text-tolerance $tolerance --diff "$out/$name-diff.png" || status=1
 }
 
-for percent in 100 150 200; do
+for percent in $sizes; do
     suffix=
     [ "$percent" = 100 ] || suffix=-$percent
     for program in 0 1 2 3 4 5 6 7 8; do
