@@ -90,15 +90,22 @@ class Checker:
             if local(name) == "style" and "url(" in value:
                 self.fault(self.rel(path), "%s loads through its style" % local(element.tag))
 
-    def check_page(self, path):
-        where = self.rel(path)
+    def parse(self, path):
+        """The file's text, scanned, and its XML tree (None when it is not
+        well-formed)."""
         with open(path, encoding="utf-8") as f:
             text = f.read()
         self.scan_text(path, text)
         try:
-            tree = ET.fromstring(text)
+            return text, ET.fromstring(text)
         except ET.ParseError as e:
-            self.fault(where, "not well-formed XML: %s" % e)
+            self.fault(self.rel(path), "not well-formed XML: %s" % e)
+            return text, None
+
+    def check_page(self, path):
+        where = self.rel(path)
+        text, tree = self.parse(path)
+        if tree is None:
             return
         if tree.tag != XHTML + "html":
             self.fault(where, "the root is %s, not XHTML's html" % tree.tag)
@@ -147,13 +154,8 @@ class Checker:
 
     def check_svg(self, path):
         where = self.rel(path)
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-        self.scan_text(path, text)
-        try:
-            tree = ET.fromstring(text)
-        except ET.ParseError as e:
-            self.fault(where, "not well-formed XML: %s" % e)
+        text, tree = self.parse(path)
+        if tree is None:
             return
         if tree.tag != SVG + "svg":
             self.fault(where, "the root is %s, not svg" % tree.tag)
